@@ -12,7 +12,9 @@ enum PROG_API_TYPE_E {
 
 class AlgorithmTypes {
 public:
-    enum ALGO_TYPE_E {
+    // The kind sits in the low bits of a type word whose other bits carry flags, so the
+    // enumeration spans the whole word.
+    enum ALGO_TYPE_E : u32 {
         ALGO_TYPE_TW = 1,
         ALGO_TYPE_FLASH = 2,
         ALGO_TYPE_3 = 3,
