@@ -162,6 +162,32 @@ void SimHost::BBDetectStateSet(bool done)
     Record(TL_BB_DETECT, done);
 }
 
+std::string SimHost::Describe(const TimelineEvent& e)
+{
+    const double us = e.timeNs / 1e3;
+    switch (e.kind) {
+    case TL_SUPPLY_SET: return Format("%12.3f us supply %d = %d%s", us, e.a, e.b, e.c ? " (apply)" : "");
+    case TL_SUPPLIES_APPLIED: return Format("%12.3f us supplies applied: %d %d %d", us, e.a, e.b, e.c);
+    case TL_PIN_LEVEL: return Format("%12.3f us pin %d level %d", us, e.a, e.b);
+    case TL_PIN_DRIVER: return Format("%12.3f us pin %d driver mode %d enable %d", us, e.a, e.b, e.c);
+    case TL_PIN_SETUP_BEGIN: return Format("%12.3f us pin set-up begins (%d)", us, e.a);
+    case TL_POWER: return Format("%12.3f us power %s", us, e.a ? "on" : "off");
+    case TL_BUS_DIRECTION: return Format("%12.3f us bus direction %d", us, e.a);
+    case TL_BUS_TIMING: return Format("%12.3f us bus timing %d", us, e.a);
+    case TL_BB_DETECT: return Format("%12.3f us bad-block detection %s", us, e.a ? "done" : "started");
+    case TL_DELAY: return Format("%12.3f us delay %u us", us, static_cast<unsigned>(e.a));
+    }
+    return Format("%12.3f us ?", us);
+}
+
+std::string SimHost::TimelineText() const
+{
+    std::string out;
+    for (const TimelineEvent& e : m_timeline)
+        out += Describe(e) + "\n";
+    return out;
+}
+
 bool SimHost::PinAvailable(PIN_NAME_E pin) { return m_pinsAvailable.count(pin) != 0; }
 
 void SimHost::SetPinAvailable(int pin, bool available)
@@ -223,7 +249,7 @@ const char* SimHost::ParamStrGet(int id)
     if (it != m_paramStr.end())
         m_paramText = it->second;
     else if (id == 18)
-        m_paramText = std::to_string(m_image.size());
+        m_paramText = std::to_string(m_imageSize);
     else if (id == 19)
         m_paramText = m_jobName;
     else
@@ -601,7 +627,103 @@ void SimHost::SectorSelectCommit()
 
 void SimHost::SetImage(std::vector<u8> bytes)
 {
+    m_imageSize = bytes.size();
     m_image = std::move(bytes);
+    m_windowBufs.clear();
+    Pad();
+}
+
+void SimHost::Pad()
+{
+    const u64 whole = static_cast<u64>(ImageBlocks()) * m_blockBytes;
+    m_image.resize(whole, 0xFF);
+    if (whole != m_imageSize)
+        Note(Format("image of %llu bytes padded with %llu bytes of 0xFF to %u whole blocks",
+                    static_cast<unsigned long long>(m_imageSize),
+                    static_cast<unsigned long long>(whole - m_imageSize), ImageBlocks()));
+}
+
+u32 SimHost::ImageBlocks() const
+{
+    return static_cast<u32>((m_imageSize + m_blockBytes - 1) / m_blockBytes);
+}
+
+void SimHost::SetBlockBytes(u32 bytes)
+{
+    m_blockBytes = bytes ? bytes : 1;
+    m_image.resize(m_imageSize);
+    Pad();
+}
+
+ImagePageInfo SimHost::Window(WINDOW_E kind, u32 startBlk, u32 numBlks, bool poison)
+{
+    ImagePageInfo w;
+    std::memset(&w, 0, sizeof w);
+    w.stream_pos = IMAGE_STREAM_POS_NONE;
+    if (kind == WINDOW_MEMORY) {
+        // The image ends where it ends: the window never claims bytes past it.
+        const u32 blocks = ImageBlocks();
+        const u32 first = std::min(startBlk, blocks);
+        const u32 count = std::min(numBlks, blocks - first);
+        if (count != numBlks)
+            Note(Format("window of blocks %u+%u cut to the image's %u blocks", startBlk, numBlks, blocks));
+        w.start_blk = first;
+        w.num_blks = count;
+        const u64 offset = static_cast<u64>(first) * m_blockBytes;
+        w.offset_lo = static_cast<u32>(offset);
+        w.offset_hi = static_cast<u32>(offset >> 32);
+        if (count) {
+            w.beg_data_p = m_image.data() + offset;
+            w.end_data_p = w.beg_data_p + static_cast<u64>(count) * m_blockBytes - 1;
+        }
+        return w;
+    }
+    const u64 offset = static_cast<u64>(startBlk) * m_blockBytes;
+    const u64 bytes = static_cast<u64>(numBlks) * m_blockBytes;
+    w.start_blk = startBlk;
+    w.num_blks = numBlks;
+    w.offset_lo = static_cast<u32>(offset);
+    w.offset_hi = static_cast<u32>(offset >> 32);
+    if (!bytes)
+        return w;
+    std::unique_ptr<u8[]> buf(new u8[bytes]);
+    if (kind == WINDOW_STREAM && !poison) {
+        for (u64 i = 0; i < bytes; ++i)
+            buf[i] = offset + i < m_image.size() ? m_image[offset + i] : 0xFF;
+    } else {
+        std::memset(buf.get(), m_memory.Poison(), bytes);
+    }
+    w.beg_data_p = buf.get();
+    w.end_data_p = buf.get() + bytes - 1;
+    if (kind == WINDOW_STREAM) {
+        w.src_type = IMAGE_SRC_STORAGE;
+        w.stream_pos = offset;
+    }
+    m_windowBufs.push_back(std::move(buf));
+    return w;
+}
+
+std::vector<ImagePageInfo> SimHost::Windows(WINDOW_E kind, u32 count, bool poison)
+{
+    if (count == 0)
+        count = ImageBlocks();
+    const u32 step = m_windowBlocks ? m_windowBlocks : count;
+    std::vector<ImagePageInfo> out;
+    for (u32 b = 0; b < count; b += step) {
+        out.push_back(Window(kind, b, std::min(step, count - b), poison));
+        if (out.back().num_blks == 0) {
+            out.pop_back();
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<u8> SimHost::WindowBytes(const ImagePageInfo& w)
+{
+    if (!w.beg_data_p || !w.end_data_p || w.end_data_p < w.beg_data_p)
+        return {};
+    return std::vector<u8>(w.beg_data_p, w.end_data_p + 1);
 }
 
 u32 SimHost::ImageBufGet(u32 offset, u8** buf, u32 length)
@@ -610,7 +732,7 @@ u32 SimHost::ImageBufGet(u32 offset, u8** buf, u32 length)
         Violation("ImageBufGet with no buffer pointer");
         return 0;
     }
-    u64 avail = offset < m_image.size() ? std::min<u64>(length, m_image.size() - offset) : 0;
+    u64 avail = offset < m_imageSize ? std::min<u64>(length, m_imageSize - offset) : 0;
     if (m_imageShort && avail > 0)
         --avail;
     if (*buf) {
@@ -642,6 +764,7 @@ u32 SimHost::ImageBufGet(u32 offset, u8** buf, u32 length)
 
 // ---- Storage stream -------------------------------------------------------------------------
 
+// The stream is the image padded to whole blocks, as the windows are.
 u64 SimHost::StreamSize() const { return m_image.size(); }
 
 void SimHost::StreamRead(u64 position, u8* dst, u32 length)

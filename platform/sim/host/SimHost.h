@@ -6,6 +6,7 @@
 #ifndef SIM_HOST_SIM_HOST_H
 #define SIM_HOST_SIM_HOST_H
 
+#include "AlgImagePaging.h"
 #include "FlashProgAPI.h"
 #include "core/HostBoardLink.h"
 #include "host/HostError.h"
@@ -94,6 +95,13 @@ struct OperationRecord {
     HostError error;  // when raised
     u64 polls;        // SysEvtPoll calls during it
     u64 durationNs() const { return endNs - startNs; }
+};
+
+// What an image window handed to Program, Verify or Read is backed by.
+enum WINDOW_E {
+    WINDOW_MEMORY, // the image in host memory
+    WINDOW_STREAM, // streamed from storage (src_type 4): a scratch buffer of the whole range
+    WINDOW_READ,   // writable memory that Read fills
 };
 
 struct CallResult {
@@ -237,9 +245,28 @@ public:
     void ClearAbort();
     u64 Polls() const { return m_polls; }
 
-    // ---- Image and stream ------------------------------------------------------------------
+    // ---- Image, windows and stream ---------------------------------------------------------
+    // The image: pages of main bytes followed by their spare bytes. It is held padded with
+    // 0xFF to whole blocks, so that every window covers whole blocks.
     void SetImage(std::vector<u8> bytes);
-    const std::vector<u8>& Image() const { return m_image; }
+    u64 ImageSize() const { return m_imageSize; }         // as given
+    const u8* ImageBytes() const { return m_image.data(); } // padded to ImageBlocks()
+    u32 ImageBlocks() const;
+    u64 PaddingBytes() const { return m_image.size() - m_imageSize; }
+    void SetBlockBytes(u32 bytes); // default 64 pages of 2112 bytes
+    u32 BlockBytes() const { return m_blockBytes; }
+    // Windows of at most this many blocks (0, the default: one window for the whole range).
+    void SetWindowBlocks(u32 blocks) { m_windowBlocks = blocks; }
+    // One window over logical blocks [start, start + count). A memory window is cut to the
+    // image; a stream window is poisoned unless poison is false (when the module will not
+    // stream, it reads the window like any other); a read window is poisoned writable memory.
+    ImagePageInfo Window(WINDOW_E kind, u32 startBlk, u32 numBlks, bool poison = true);
+    // The windows that cover count blocks from block 0 (0: the image's blocks).
+    std::vector<ImagePageInfo> Windows(WINDOW_E kind, u32 count = 0, bool poison = true);
+    // The bytes of a window, beg_data_p to end_data_p.
+    static std::vector<u8> WindowBytes(const ImagePageInfo& w);
+    // Buffers of stream and read windows are kept until the image changes or this call.
+    void ReleaseWindows() { m_windowBufs.clear(); }
     // Fault: ImageBufGet delivers one byte fewer than it could.
     void SetImageBufShort(bool on) { m_imageShort = on; }
     u64 StreamPosition() const { return m_streamPos; }
@@ -254,6 +281,8 @@ public:
 
     // ---- Supplies, pins, power -------------------------------------------------------------
     const std::vector<TimelineEvent>& Timeline() const { return m_timeline; }
+    static std::string Describe(const TimelineEvent& e);
+    std::string TimelineText() const;
     u16 Supply(int n) const { return m_supplyApplied[n - 1]; }
     u16 SupplyPending(int n) const { return m_supplyPending[n - 1]; }
     bool PowerOn() const { return m_power; }
@@ -272,6 +301,7 @@ private:
     void SocketsChanged();
     bool SelectionIndexOk(int list, u32 sector, const char* what);
     void StreamPrime(u64 position);
+    void Pad();
 
     BoardHooks* m_board;
     bool m_strict = true;
@@ -325,7 +355,11 @@ private:
     bool m_abortRaised = false;
 
     // image and stream
-    std::vector<u8> m_image;
+    std::vector<u8> m_image; // padded
+    u64 m_imageSize = 0;
+    u32 m_blockBytes = 64 * 2112;
+    u32 m_windowBlocks = 0;
+    std::vector<std::unique_ptr<u8[]>> m_windowBufs;
     bool m_imageShort = false;
     u64 m_streamPos = 0;
     u64 m_streamQueryA = 1;
