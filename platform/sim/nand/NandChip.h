@@ -117,6 +117,7 @@ struct FactoryMark {
     u8 pageMask = 0x3;   // bit j: page j of the block carries the mark (pages 0..7)
     u8 value = 0x00;     // the byte at column 2048; anything but 0xFF marks the block
     FactoryErase_E erase = FactoryErase_E::CLEARS_MARK;
+    bool cleared = false; // an erase has removed the mark (CLEARS_MARK)
 };
 
 struct ChipViolation {
@@ -149,18 +150,20 @@ public:
     NandChip& operator=(const NandChip&) = delete;
 
     // --- Inputs --------------------------------------------------------------------------
-    // Power off ends a running operation where it stands and clears every volatile state
-    // (page register, address, status, mode). Power on leaves the chip idle and ready.
+    // Power off ends a running program or erase where it stands (the page or block is left
+    // partly done) and clears every volatile state: page register, address, status, mode.
+    // Power on leaves the chip idle and ready.
     void SetPowered(bool on);
     bool Powered() const { return m_powered; }
     // WP# low: program and erase are refused.
     void SetWriteProtect(bool active) { m_wpActive = active; }
     bool WriteProtected() const { return m_wpActive || m_wpStuckLow; }
-    // An empty socket: the chip sees nothing and its bus floats.
+    // An empty socket: the chip sees nothing, holds no volatile state and its bus floats.
     void SetPresent(bool present);
     bool Present() const { return m_present; }
 
     // --- Bus cycles (only for chips that take part) ---------------------------------------
+    // An absent or unpowered chip ignores them and reads 0xFF.
     void CommandCycle(u8 command);
     void AddressCycle(u8 address);
     void DataInCycle(u8 data);
@@ -171,7 +174,8 @@ public:
     // The R/B line: true = ready. Open drain with a pull-up: an absent or unpowered chip reads
     // ready.
     bool ReadyLine();
-    // When the running operation ends: 0 when ready, kNeverNs when it never will.
+    // The virtual time at which the running operation ends (at or before NowNs() once it
+    // has), 0 when nothing runs, kNeverNs when it never ends.
     u64 ReadyAtNs() const;
 
     // --- Page-level operations (the same cycles in one call) ------------------------------
@@ -187,20 +191,22 @@ public:
     // --- Configuration -------------------------------------------------------------------
     void SetTiming(const ChipTiming& timing) { m_timing = timing; }
     const ChipTiming& Timing() const { return m_timing; }
-    // Busy time of one operation at a block (page -1: every page of it), instead of the
-    // chip's timing.
+    // Busy time of one operation at a block (block -1: every block; page -1: every page of
+    // it), instead of the chip's timing. The latest matching override counts.
     void SetTimingOverride(ChipOp_E op, s32 block, s32 page, u64 ns);
     void ClearTimingOverrides() { m_timingOverrides.clear(); }
     // The bytes 90h/00h reads give, in order; reads past them start again at the first.
+    // At least one byte, at most eight.
     void SetId(const u8* bytes, u32 count);
     std::vector<u8> Id() const { return m_id; }
     // Programs of one page between erases above this count are reported as violations.
     void SetPartialProgramLimit(u32 limit) { m_partialProgramLimit = limit; }
 
     // --- Faults --------------------------------------------------------------------------
+    // A factory bad block; a second mark for the same block replaces the first.
     void AddFactoryBadBlock(const FactoryMark& mark);
-    // Seeded factory bad blocks: up to maxCount distinct blocks (block 0 left good when asked).
-    // Returns the blocks chosen, in ascending order.
+    // Seeded factory bad blocks: 0 to maxCount distinct blocks (block 0 left good when
+    // asked). Returns the blocks chosen, in ascending order.
     std::vector<u32> AddRandomFactoryBadBlocks(u32 seed, u32 maxCount, bool keepBlock0Good = true);
     const std::vector<FactoryMark>& FactoryBadBlocks() const { return m_factory; }
     void AddFault(const FaultRule& rule) { m_faults.push_back(rule); }
@@ -213,17 +219,24 @@ public:
     void PokePage(u32 row, const u8* src);          // sets the page as given
     u8 ProgramCount(u32 row) const;
     u32 AllocatedBlocks() const;
-    u64 StorageBytes() const;                       // bytes held for the array's contents
+    u64 StorageBytes() const;                       // bytes held for the array
 
-    // The whole array as a raw dump: kPageBytes per page, block 0 page 0 first.
+    // The whole array as a raw dump: kPageBytes per page, block 0 page 0 first. Loading
+    // replaces the array; a dump of any other size is refused.
     void SaveContents(const std::string& path) const;
     void LoadContents(const std::string& path);
-    // Factory bad blocks, faults, ID, presence and program counts, as a small text file.
+    // Factory bad blocks, faults with their progress, ID, presence, write-protect fault,
+    // timing overrides and program counts, as a small text file. Loading replaces them.
     void SaveState(const std::string& path) const;
     void LoadState(const std::string& path);
+    // Both, so that a chip comes back exactly as it was saved.
+    void Save(const std::string& contentsPath, const std::string& statePath) const;
+    void Load(const std::string& contentsPath, const std::string& statePath);
 
     // --- Observation ---------------------------------------------------------------------
+    // Protocol violations and strict-mode findings; the first 1000 are kept.
     const std::vector<ChipViolation>& Violations() const { return m_violations; }
+    u64 ViolationsDropped() const { return m_violationsDropped; }
     void ClearViolations() { m_violations.clear(); m_violationsDropped = 0; }
     const ChipCounters& Counters() const { return m_counters; }
 
@@ -240,43 +253,53 @@ private:
     };
     enum class Output_E { NONE, PAGE, STATUS, ID };
 
-    struct Busy {
+    struct Running {
         bool active = false;
         ChipOp_E op = ChipOp_E::READ;
         u64 startNs = 0;
         u64 untilNs = 0;
         u32 row = 0;
-        FaultEffect_E failEffect = FaultEffect_E::NOT_DONE;
         bool fail = false;
+        FaultEffect_E effect = FaultEffect_E::NOT_DONE;
         u32 extraZeros = 0;
         u32 seed = 0;
     };
-
-    void Settle();
-    void Complete(u64 atNs, bool aborted);
-    bool BusyNow();
-    void StartBusy(ChipOp_E op, u32 row);
-    u64 BusyTime(ChipOp_E op, u32 row) const;
-    FaultRule* MatchFault(FaultKind_E kind, ChipOp_E op, u32 row, bool countMatch);
-    void DoProgram(u32 row, double fraction, u32 extraZeros, u32 seed);
-    void DoErase(u32 block, double fraction);
-    void LoadPageRegister(u32 row);
-    u8 StatusByte() const;
-    void ClearVolatile();
-    void Violation(const std::string& text);
-    void RowAddressDecode();
-    const FactoryMark* FactoryMarkOf(u32 block) const;
-    void ErasedImage(u32 block, u8* dst) const; // erased block with its factory overlay
-
-    std::unique_ptr<ChipArray> m_array;
-    std::vector<FactoryMark> m_factory;
-    std::vector<FaultRule> m_faults;
     struct TimingOverride {
         ChipOp_E op;
         s32 block;
         s32 page;
         u64 ns;
     };
+    struct StateFile;
+
+    bool Sees() const { return m_present && m_powered; }
+    void Settle();
+    void Finish(bool aborted);
+    void Start(ChipOp_E op, u32 row, u64 ns, bool stuck);
+    u64 BusyTime(ChipOp_E op, u32 row) const;
+    FaultRule* Fire(FaultKind_E kind, ChipOp_E op, u32 row, bool transient = true);
+    void Command(u8 command);
+    void ConfirmProgram();
+    void ConfirmErase();
+    void Reset();
+    u8 OutputByte();
+    void ApplyProgram(u32 row, u32 bytes, u32 extraZeros, u32 seed);
+    void ApplyErase(u32 block, u32 pages);
+    void LoadPageRegister(u32 row);
+    u8 StatusByte() const;
+    void ClearVolatile();
+    void Violation(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    FactoryMark* FactoryMarkOf(u32 block);
+    const FactoryMark* FactoryMarkOf(u32 block) const;
+    void ErasedImage(u32 block, u8* dst) const; // an erased block with its factory marks
+    u8* PageForWrite(u32 row);                  // allocates the block when it has no memory
+    void ParseState(const std::string& path, StateFile& state) const;
+    void ApplyState(const StateFile& state);
+    std::unique_ptr<ChipArray> ReadContents(const std::string& path, const std::vector<FactoryMark>& marks) const;
+
+    std::unique_ptr<ChipArray> m_array;
+    std::vector<FactoryMark> m_factory;
+    std::vector<FaultRule> m_faults;
     std::vector<TimingOverride> m_timingOverrides;
     ChipTiming m_timing;
     std::vector<u8> m_id;
@@ -290,14 +313,14 @@ private:
     // Volatile state.
     Phase_E m_phase = Phase_E::IDLE;
     Output_E m_output = Output_E::NONE;
-    Output_E m_outputBeforeStatus = Output_E::NONE;
     u8 m_addr[4] = {0, 0, 0, 0};
     u32 m_addrCount = 0;
     u32 m_row = 0;
     u32 m_column = 0;
+    u32 m_readColumn = 0; // where the last page read set-up asked data output to start
     u32 m_idIndex = 0;
     bool m_fail = false;
-    Busy m_busy;
+    Running m_run;
     u8 m_pageRegister[nand::kPageBytes];
 
     std::vector<ChipViolation> m_violations;
