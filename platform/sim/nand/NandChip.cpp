@@ -37,29 +37,22 @@ NandChip::~NandChip() = default;
 
 // --- Inputs ------------------------------------------------------------------------------------
 
-void NandChip::SetPowered(bool on)
+void NandChip::SetPowered(bool on) { SetSupply(m_powered, on); }
+
+void NandChip::SetPresent(bool present) { SetSupply(m_present, present); }
+
+// Losing power or leaving the socket ends a running operation where it stands; either way, and
+// on the way back, the chip starts from nothing.
+void NandChip::SetSupply(bool& input, bool on)
 {
-    if (on == m_powered)
+    if (on == input)
         return;
     if (!on) {
         Settle();
         if (m_run.active)
             Finish(true);
     }
-    m_powered = on;
-    ClearVolatile();
-}
-
-void NandChip::SetPresent(bool present)
-{
-    if (present == m_present)
-        return;
-    if (!present) {
-        Settle();
-        if (m_run.active)
-            Finish(true);
-    }
-    m_present = present;
+    input = on;
     ClearVolatile();
 }
 

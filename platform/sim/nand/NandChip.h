@@ -273,6 +273,7 @@ private:
     struct StateFile;
 
     bool Sees() const { return m_present && m_powered; }
+    void SetSupply(bool& input, bool on);
     void Settle();
     void Finish(bool aborted);
     void Start(ChipOp_E op, u32 row, u64 ns, bool stuck);
