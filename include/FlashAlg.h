@@ -8,7 +8,7 @@
 
 class FlashAlg : public TWAlgorithm {
 public:
-    static const u32 ERR_NOT_SUPPORTED = 33;
+    static constexpr u32 ERR_NOT_SUPPORTED = 33;
 
     FlashAlg(DEVPARMS* parms, DEVPINS* pins, DEVSECTORS* sects);
     FlashAlg(DEVPARMS* parms, DEVPINS* pins, DEVSECTORS* sects, ALGO_TYPE_E type, PROG_API_TYPE_E apiType);

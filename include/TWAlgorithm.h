@@ -11,9 +11,9 @@
 class TWAlgorithm : public AlgorithmTypes {
 public:
     // Bit 31 of the type word: the object lives in the aligned-buffer pool.
-    static const u32 ALGO_TYPE_IN_POOL = 0x80000000u;
-    static const u32 ALGO_TYPE_KIND_MASK = 0x0000FFFFu;
-    static const int NUM_HOST_ADDR = 8;
+    static constexpr u32 ALGO_TYPE_IN_POOL = 0x80000000u;
+    static constexpr u32 ALGO_TYPE_KIND_MASK = 0x0000FFFFu;
+    static constexpr int NUM_HOST_ADDR = 8;
 
     TWAlgorithm(DEVPARMS* parms, DEVPINS* pins);
     TWAlgorithm(DEVPARMS* parms, DEVPINS* pins, ALGO_TYPE_E type, PROG_API_TYPE_E apiType);

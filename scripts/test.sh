@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --cross
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 status=0
 
 run() { # name, cmake options...

@@ -537,7 +537,11 @@ void RemoveMallocInfo(void* p)
             delete g_MallocInfo[i];
             for (u16 j = i; j + 1 < g_MallocInfoCount; ++j)
                 g_MallocInfo[j] = g_MallocInfo[j + 1];
-            --g_MallocInfoCount;
+            // An emptied list gives its array back rather than keeping it to the end.
+            if (--g_MallocInfoCount == 0) {
+                delete[] g_MallocInfo;
+                g_MallocInfo = nullptr;
+            }
             return;
         }
     }

@@ -14,34 +14,34 @@ class BadBlockMgr;
 
 class LM_Phapi {
 public:
-    static const int MAX_SOCKET_NUM = 4;
-    static const u32 POOL_SIZE = 14336;
-    static const u32 POOL_MAX_ELEMENTS = 14;
+    static constexpr int MAX_SOCKET_NUM = 4;
+    static constexpr u32 POOL_SIZE = 14336;
+    static constexpr u32 POOL_MAX_ELEMENTS = 14;
     // Elements start on this boundary: 4 bytes on the controller; on a 64-bit build 8, so
     // objects with 8-byte members stay aligned.
-    static const u32 POOL_GRANULE = sizeof(void*) > 4 ? 8 : 4;
-    static const int MAX_INIT_CALLBACKS = 10;
-    static const int FC_PRINTF_BUF_SIZE = 1000;
-    static const int EVTLOG_LINE_MAX = 85;
+    static constexpr u32 POOL_GRANULE = sizeof(void*) > 4 ? 8 : 4;
+    static constexpr int MAX_INIT_CALLBACKS = 10;
+    static constexpr int FC_PRINTF_BUF_SIZE = 1000;
+    static constexpr int EVTLOG_LINE_MAX = 85;
 
     // Board types told apart by the memory controller's chip selects.
-    static const int BOARD_UNKNOWN = 0;
-    static const int BOARD_FPGA_ON_CS3 = 1;
-    static const int BOARD_FPGA_ON_CS0 = 2;
+    static constexpr int BOARD_UNKNOWN = 0;
+    static constexpr int BOARD_FPGA_ON_CS3 = 1;
+    static constexpr int BOARD_FPGA_ON_CS0 = 2;
 
     // FPGA register bits.
-    static const u16 DUTCTRL_DUT_MASK = 0xF000;
-    static const u16 DUTCTRL_HW_BYTE_SWAP = 0x0800;
-    static const u16 DUTCTRL_READ_DUT = 0x0300;
-    static const u16 MODE_OSC_ENABLE = 0x1000;
-    static const u16 MODE_SINGLE_SKT = 0x0200;
-    static const u16 MODE_GNG_WS = 0x0080;
-    static const u16 NANDMODE_ADDR_SHIFT_32 = 0x0400;
-    static const u16 NANDMODE_LEGACY = 0x0010;
-    static const u16 NANDMODE_ADDR_SHIFT = 0x0002;
-    static const u16 SCOPE_TRIGGER = 0x0080;
-    static const u32 OSC_STOPPED = 0x80000000u;
-    static const u32 OSC_FREQ_FIELD = 0x00FF0000u;
+    static constexpr u16 DUTCTRL_DUT_MASK = 0xF000;
+    static constexpr u16 DUTCTRL_HW_BYTE_SWAP = 0x0800;
+    static constexpr u16 DUTCTRL_READ_DUT = 0x0300;
+    static constexpr u16 MODE_OSC_ENABLE = 0x1000;
+    static constexpr u16 MODE_SINGLE_SKT = 0x0200;
+    static constexpr u16 MODE_GNG_WS = 0x0080;
+    static constexpr u16 NANDMODE_ADDR_SHIFT_32 = 0x0400;
+    static constexpr u16 NANDMODE_LEGACY = 0x0010;
+    static constexpr u16 NANDMODE_ADDR_SHIFT = 0x0002;
+    static constexpr u16 SCOPE_TRIGGER = 0x0080;
+    static constexpr u32 OSC_STOPPED = 0x80000000u;
+    static constexpr u32 OSC_FREQ_FIELD = 0x00FF0000u;
 
     struct SOCKET_FAIL_STATUS {
         AlgorithmTypes::DEV_OP_E op;
