@@ -90,22 +90,9 @@ u32 LM_Phapi::pPSCurPtrNum = 0;
 void (*LM_Phapi::InitializeCallBacks[LM_Phapi::MAX_INIT_CALLBACKS])();
 int LM_Phapi::nNumInitCB = 0;
 
-// The module's first static initialiser: the services exist before any scheme registers.
+// Constant-initialised, so the services are in place before any other static initialiser of
+// the module runs, whatever the link order.
 LM_Phapi theLM_Phapi;
-
-LM_Phapi::LM_Phapi()
-    : m_DetectedWaitStates(8), m_BoardType(BOARD_UNKNOWN), m_DutCtrlReg_p(nullptr), m_ModeReg_p(nullptr),
-      m_OscCtrlReg_p(nullptr), m_OscFreqReg_p(nullptr), m_NandModeReg_p(nullptr), m_FpgaVerReg_p(nullptr),
-      m_ScopeReg_p(nullptr), m_SingleSktBase_p(nullptr), m_GangSktBase_p(nullptr), m_CompareReg_p(nullptr),
-      m_MaskReg_p(nullptr), m_DebugToEvtLog(false)
-{
-    for (int i = 0; i < MAX_SOCKET_NUM; ++i) {
-        m_SocketFailStatus[i].op = AlgorithmTypes::DEV_OP_NONE;
-        m_SocketFailStatus[i].address = 0;
-    }
-    g_MallocInfo = nullptr;
-    g_MallocInfoCount = 0;
-}
 
 // --- Register helpers ---------------------------------------------------------------------
 

@@ -48,7 +48,15 @@ public:
         u64 address;
     };
 
-    LM_Phapi();
+    constexpr LM_Phapi()
+        : m_DetectedWaitStates(8), m_BoardType(BOARD_UNKNOWN), m_DutCtrlReg_p(nullptr), m_ModeReg_p(nullptr),
+          m_OscCtrlReg_p(nullptr), m_OscFreqReg_p(nullptr), m_NandModeReg_p(nullptr), m_FpgaVerReg_p(nullptr),
+          m_ScopeReg_p(nullptr), m_SingleSktBase_p(nullptr), m_GangSktBase_p(nullptr), m_CompareReg_p(nullptr),
+          m_MaskReg_p(nullptr), m_DebugToEvtLog(false),
+          m_SocketFailStatus{{AlgorithmTypes::DEV_OP_NONE, 0}, {AlgorithmTypes::DEV_OP_NONE, 0},
+                             {AlgorithmTypes::DEV_OP_NONE, 0}, {AlgorithmTypes::DEV_OP_NONE, 0}}
+    {
+    }
 
     void Initialize();
     void SetFPGAAccessWS(int ws);

@@ -10,6 +10,17 @@ namespace {
 
 typedef ServicesRig Services;
 
+// Read while this file's statics are initialised, before the module's own files are: the
+// services must already be set up then, whatever the link order.
+const int g_waitStatesAtStart = theLM_Phapi.m_DetectedWaitStates;
+const AlgorithmTypes::DEV_OP_E g_failOpAtStart = theLM_Phapi.m_SocketFailStatus[3].op;
+
+TEST(ServicesAtStart, ReadyBeforeAnyOtherStaticInitialiser)
+{
+    EXPECT_EQ(g_waitStatesAtStart, 8);
+    EXPECT_EQ(g_failOpAtStart, AlgorithmTypes::DEV_OP_NONE);
+}
+
 TEST_F(Services, ClockMsKeepsGrowingAcrossTheMicrosecondWrap)
 {
     struct Case {
