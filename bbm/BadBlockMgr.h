@@ -1,0 +1,216 @@
+// Base of every bad-block handling scheme, and the registry that builds the scheme a job
+// selects. The algorithm reaches a scheme only through the virtual operations below; the
+// schemes, in turn, read the data members directly, so their order, names and meaning are
+// fixed here once for all schemes.
+#ifndef BAD_BLOCK_MGR_H
+#define BAD_BLOCK_MGR_H
+
+#include "FlashProgAPI.h"
+#include "AlgImagePaging.h"
+
+#include <cstddef>
+
+class BadBlockMgr {
+public:
+    // What the algorithm fills in to build a scheme.
+    struct BB_SCHEME_PARAMS {
+        u32 dev_blocks;      // blocks per device
+        u32 img_blocks;      // blocks covered by the data image
+        u32 pages_per_blk;   // pages per block
+        u32 blk_bad_max;     // most bad blocks a device may have
+        u32 page_size;       // main area of a page, bus words
+        u32 spare_sz;        // spare area of a page, bus words
+        FlashProgAPI* api_p; // the host interface
+        u8 data_width;       // bus width in bits, 8 or 16
+        u32 die_avail_start; // bytes
+        u32 die_img_start;   // bytes
+        u32 die_avail_end;   // bytes
+        u32 die_img_end;     // bytes
+        u32 dev_avail_size;  // bytes; 0: the device is one area
+    };
+
+    // One entry of a DUT's bad-block list. The second word belongs to the scheme.
+    struct BB_TABLE_ENTRY {
+        u32 bad_blk;
+        u32 repl_blk;
+    };
+    typedef BB_TABLE_ENTRY BadBlkTable;
+
+    enum DATA_MODE_E {
+        DATA_MODE_GANG = 0,      // one page buffer, written to all sockets at once
+        DATA_MODE_PER_SOCKET = 1 // one page buffer per socket
+    };
+
+    enum BB_SUPPORT_QUERY_E { BB_QUERY_NAME = 0, BB_QUERY_ID = 1, BB_QUERY_FILE = 2, BB_QUERY_CTOR = 3 };
+
+    enum ALIGNED_BUF_E { ALIGNED_BUF_POOL = 1 };
+
+    enum BBMARK_STYLE_E { BBMARK_DEFAULT = 0, BBMARK_PAGECHECK = 1, BBMARK_TABLE = 2 };
+
+    // A scheme unit's answer to the registry's questions, and a scheme's static Construct.
+    typedef bool (*BBQueryFunc)(BB_SUPPORT_QUERY_E question, void** answer);
+    typedef BadBlockMgr* (*BBSchemeCtor)(BB_SCHEME_PARAMS* params);
+
+    enum { BB_MAX_SCHEMES = 256, BB_MAX_DUTS = 4 };
+    static constexpr u32 BB_NO_BLOCK = 0xFFFFFFFF; // the logical block has no place on that DUT
+
+    BadBlockMgr(u32 dev_blocks, u32 img_blocks, u32 pages_per_blk, u32 blk_bad_max, u32 page_size,
+                u32 spare_sz, FlashProgAPI* api_p, u8 data_width, u32 die_avail_start, u32 die_img_start,
+                u32 die_avail_end, u32 die_img_end, u32 dev_avail_size, u32 mark_offset);
+
+    // Scheme objects live in the algorithm's aligned-buffer pool; a full pool is the pool's
+    // error 31 on the host.
+    static void* operator new(std::size_t size, ALIGNED_BUF_E tag);
+    // Runs when a constructor raises an error: the element just taken goes back.
+    static void operator delete(void* p, ALIGNED_BUF_E tag) noexcept;
+    // A deleting destructor gives the element back to the pool, as DeleteObj does.
+    static void operator delete(void* p) noexcept;
+
+    // Destroys the object in place and returns its pool element (last in, first out).
+    void DeleteObj();
+
+    // --- The operations, in their fixed order ---------------------------------------------
+    virtual void Initialize();
+    virtual void BlockNumTranslate(u32 logical, u32* phys) = 0;
+    virtual u32 NumBlocksProgGet() = 0;
+    virtual u32 NumBlocksReadGet() = 0;
+    virtual u32 NumWordsProgPerPageGet(u32 block, u32 page);
+    virtual u32 NumWordsReadPerPageGet(u32 block, u32 page) { return NumWordsProgPerPageGet(block, page); }
+    virtual void PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info);
+    virtual void PageDataGetRead(u32 block, u32 page, u8*& data, ImagePageInfo& info);
+    virtual int ReportBadBlock(u16 dutMask, u32 block);
+    virtual int ReportBackBadBlock(u8* /*bbInfo*/) { return 0; }
+    virtual void NewDevicesNotify();
+    virtual bool BadBlocksReadNotify();
+    virtual void NewImageDataNotify() {}
+    virtual u32 GetBadBlockMarkOffset() { return m_bb_mark_offset; }
+    virtual void PostBadBlockInfo();
+    virtual int GetBlocksToMarkBad(int* /*counts*/, u32** /*lists*/, u8* /*markPage*/, int* /*pages*/) { return 2; }
+    virtual void CleanUpGetBlocksToMarkBad(int* /*counts*/, u32** /*lists*/) {}
+    virtual int FillBadBlocksWithZeros() { return 0; }
+    virtual int EraseBadBlockBeforeFillWithZeros() { return 0; }
+    virtual bool HasSpecialBBmark() { return false; }
+    virtual u16* GetSpecialBBmark() { return nullptr; }
+    virtual u32 GetNumBlocksPreProg() { return 0; }
+    virtual u32 GetPreProgBlock(u32 /*index*/, u32* /*phys*/) { return 0xFFFFFFFF; }
+    virtual void BlockNumTranslate_Skip(u32 logical, u32* phys, u32 startBlock);
+    virtual void BBMgr_SwapEndian(u8* src, u32 count, u8* dst, u8 width);
+    virtual bool BBMDisturbBlankCheck() { return false; }
+    virtual void BBTable_Flexmemcpy(u8* dst, u8* src, u32 count, u8 width);
+    virtual int BB_QueryStyle() { return BBMARK_DEFAULT; }
+    virtual int BB_InitialHandleBBMark() { return 1; }
+    virtual bool BB_MarkQueryPage(int /*j*/, int /*block*/, int& /*page*/, u16* /*compareData*/, u16* /*compareMask*/)
+    {
+        return false;
+    }
+    virtual u16 BB_MarkAnalyzePageResult(int /*j*/, int /*block*/, u16* /*result*/) { return 0xFF00; }
+    virtual int BB_MarkGetNumPages(int /*block*/) { return 0; }
+    virtual bool BB_TableQueryPage(int /*index*/, int& /*block*/, int& /*page*/) { return false; }
+    virtual bool BB_TableAnalyzeResult(int /*index*/, u16** /*pages*/) { return false; }
+    virtual int BB_TableGetNumPages() { return 0; }
+    virtual bool BB_GetBadBlockInfo(u8* /*bbInfo*/) { return false; }
+    virtual int GetPIValue(u32* /*value*/, u32 /*index*/) { return 0; }
+    virtual int QueryExpOnChipECCState(int /*block*/) { return 0; }
+    virtual bool NeedBBMStyleErase() { return false; }
+    virtual int ErrorBitsAllowedPerPage(int /*block*/) { return -1; }
+    virtual int ErrorBitsAllowedPerSector(int block) { return ErrorBitsAllowedPerPage(block); }
+    virtual int TotallyErrorBitsAllowedInBlock(int /*block*/) { return -1; }
+    virtual ~BadBlockMgr();
+
+    // --- Support for the schemes --------------------------------------------------------
+    // A required number setting; its absence raises error 553 at the caller's position.
+    bool SFValueGetPrivate(const char* name, u32* value, u16 line, const char* file);
+    // DUT index + 1 to the socket label printed in messages.
+    static u32 SocketNumChange(u32 n) { return 5 - n; }
+    // Posts a text to the event log in lines of at most 85 characters, cut after commas.
+    void MgrLogMsg(char* text, int length);
+    // Checks the image size against what the scheme can place; returns the image size.
+    u32 UserDataSizeCheck(u32 maxBytes);
+
+    // --- Registry -----------------------------------------------------------------------
+    static int AddBBScheme(BBQueryFunc query);
+    static int GetAllBBSchemes();
+    static BadBlockMgr* Construct(BB_SCHEME_PARAMS* params, char* settingName);
+    static bool GetBBSchemeCallBack(int id, BBQueryFunc* found);
+    static bool BBSchemeGetName(BBQueryFunc query, const char** name);
+    static bool BBSchemeContruct(BBQueryFunc query, BB_SCHEME_PARAMS* params, BadBlockMgr** scheme);
+
+    static BBQueryFunc BBQ_Ptrs[BB_MAX_SCHEMES];
+    static int iNumBBQEntries;
+
+    // Setting names shared by the schemes.
+    static const char* m_spec_func_RBA_start;
+    static const char* m_spec_func_RBA_size;
+    static const char* m_spec_func_UBA_start;
+    static const char* m_spec_func_BB_type;
+    static const char* m_spec_func_spare_area_type;
+    static const char* m_spec_func_needed_good_blk_start;
+    static const char* m_spec_func_needed_good_blk_size;
+
+    // --- Data that every scheme reads directly ------------------------------------------
+    u32 m_dev_blocks;
+    u32 m_img_blocks;
+    u32 m_die_avail_start;
+    u32 m_die_img_start;
+    u32 m_dev_avail_size;
+    u32 m_die_avail_end;
+    u32 m_die_img_end;
+    u32 m_pages_per_blk;
+    u32 m_page_size; // main-area words per page
+    u32 m_mainarea_sz;
+    u32 m_spare_sz;
+    u32 m_page_sz; // main plus spare words
+    u32 m_mainarea_sz_bytes;
+    u32 m_spare_sz_bytes;
+    u32 m_total_page_sz_bytes;
+    u32 m_page_sz_bytes; // stride of a page in the image
+    u32 m_dev_word_size; // bytes per bus word
+    u32 m_data_width;    // bits
+    u32 m_incl_spare;    // set by Initialize: page word counts include the spare area
+    u32 m_blk_bad_max;   // a scheme may change it before BadBlockMgr::Initialize sizes the lists
+    u32 m_needed_good_blk_start;
+    u32 m_needed_good_blk_size;
+    bool m_bbm_initialized;
+    FlashProgAPI* m_api_p;
+    BB_TABLE_ENTRY* m_bb_table_p[BB_MAX_DUTS];
+    u32 m_bb_listed[BB_MAX_DUTS];
+    u32 m_bb_found[BB_MAX_DUTS];
+    BB_TABLE_ENTRY* m_bb_work_p; // a scheme's scratch list (new[]); the base frees it
+    u32 m_bb_mark_offset;        // 0: the algorithm keeps its own mark offset
+
+protected:
+    // The skip rule without its end check: phys[d] becomes the (logical - startBlock)-th block
+    // at or after startBlock that DUT d does not list as bad.
+    void SkipRuleApply(u32 logical, u32* phys, u32 startBlock);
+    // For a translation that ran past the device on some DUTs: an inactive DUT gets "no
+    // block"; an active one is failed alone (event log and failure report) and gets "no
+    // block". Error 40 at the caller's line only when no socket is left to go on with.
+    void SkipPastEndCheck(u32 logical, u32* phys, u16 line, const char* file);
+
+private:
+    u32 m_bb_table_entries; // entries allocated per list, whatever m_blk_bad_max says later
+    u8 m_rejected_mask;     // DUTs this scheme failed since the last NewDevicesNotify
+};
+
+// The thirteen construction values of a BB_SCHEME_PARAMS record, in the constructor's order;
+// every scheme's Construct passes them on, followed by its mark offset.
+#define BB_SCHEME_ARGS(p)                                                                                 \
+    (p)->dev_blocks, (p)->img_blocks, (p)->pages_per_blk, (p)->blk_bad_max, (p)->page_size, (p)->spare_sz, \
+        (p)->api_p, (p)->data_width, (p)->die_avail_start, (p)->die_img_start, (p)->die_avail_end,         \
+        (p)->die_img_end, (p)->dev_avail_size
+
+// A scheme constructor's fourteen parameters (the record's thirteen values and the mark
+// offset), and the same names passed on to the base class's constructor.
+#define BB_SCHEME_CTOR_PARAMS                                                                              \
+    u32 dev_blocks, u32 img_blocks, u32 pages_per_blk, u32 blk_bad_max, u32 page_size, u32 spare_sz,         \
+        FlashProgAPI* api_p, u8 data_width, u32 die_avail_start, u32 die_img_start, u32 die_avail_end,       \
+        u32 die_img_end, u32 dev_avail_size, u32 mark_offset
+#define BB_SCHEME_CTOR_ARGS                                                                                 \
+    dev_blocks, img_blocks, pages_per_blk, blk_bad_max, page_size, spare_sz, api_p, data_width,               \
+        die_avail_start, die_img_start, die_avail_end, die_img_end, dev_avail_size, mark_offset
+
+// The registry's question answered for one scheme unit (see BBSchemeRegister.h).
+bool BBSchemeQueryAnswer(BadBlockMgr::BB_SUPPORT_QUERY_E question, void** answer, const char* name,
+                         const char* file, int id, BadBlockMgr::BBSchemeCtor ctor);
+
+#endif
