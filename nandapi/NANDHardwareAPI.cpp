@@ -165,7 +165,7 @@ NANDHardwareAPI::NANDHardwareAPI()
     m_FPGA_BitErr_p = nullptr;
 }
 
-NANDHardwareAPI::~NANDHardwareAPI() { RestoreHWDefaults(); }
+NANDHardwareAPI::~NANDHardwareAPI() noexcept(false) { RestoreHWDefaults(); }
 
 void NANDHardwareAPI::ExceptionThrow(u32 code, u16 line, const char* file, const char* message)
 {

@@ -39,7 +39,8 @@ public:
     static void DeleteObj(NANDHardwareAPI* obj);
 
     NANDHardwareAPI();
-    virtual ~NANDHardwareAPI();
+    // Restoring the defaults can raise a host error, which must reach the host's call.
+    virtual ~NANDHardwareAPI() noexcept(false);
 
     int Initialize(FlashProgAPI* api, bool directPinMode);
 

@@ -158,6 +158,7 @@ protected:
 
     void TearDown() override
     {
+        engine.readHook = nullptr;
         if (api) {
             try {
                 NANDHardwareAPI::DeleteObj(api);
