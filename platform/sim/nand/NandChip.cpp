@@ -121,6 +121,7 @@ void NandChip::SetTimingOverride(ChipOp_E op, s32 block, s32 page, u64 ns)
 
 void NandChip::Start(ChipOp_E op, u32 row, u64 ns, bool stuck)
 {
+    m_run = Running();
     m_run.active = true;
     m_run.op = op;
     m_run.row = row;
