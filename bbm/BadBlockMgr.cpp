@@ -327,7 +327,8 @@ void BadBlockMgr::NewDevicesNotify()
     if (!m_bbm_initialized)
         m_api_p->ExceptionRaise(32, LINE_NEW_DEVICES_INIT, kSrcFile, "not intialized");
     for (int d = 0; d < BB_MAX_DUTS; d++) {
-        std::memset(m_bb_table_p[d], 0, m_bb_table_entries * sizeof(BB_TABLE_ENTRY));
+        if (m_bb_table_p[d])
+            std::memset(m_bb_table_p[d], 0, m_bb_table_entries * sizeof(BB_TABLE_ENTRY));
         m_bb_listed[d] = 0;
         m_bb_found[d] = 0;
     }
@@ -393,6 +394,7 @@ void BadBlockMgr::PostBadBlockInfo()
             if (!(std::strlen(msg) + 6 < bufLen)) {
                 delete[] msg;
                 ExcErrorMsg(32, LINE_SUMMARY_SPACE, kSrcFile, "assert failed: strlen(msg)+6 < buf_len");
+                return; // only without a host to tell
             }
             // Bounded: a block number of more than four digits is cut rather than overrun.
             const int room = static_cast<int>(bufLen) - len;
@@ -568,8 +570,10 @@ int BadBlockMgr::GetAllBBSchemes()
     int len = std::snprintf(buf, kBufLen, "Registered Bad Blocking schemes are:\n");
     for (int i = 0; i < iNumBBQEntries; i++) {
         BBQueryFunc query = BBQ_Ptrs[i];
-        if (!query)
+        if (!query) {
             ExcErrorMsg(32, LINE_NULL_QUERY, kSrcFile, "assert failed: fpQuery!=NULL");
+            continue; // only without a host to tell
+        }
         void* name = nullptr;
         void* id = nullptr;
         void* file = nullptr;

@@ -146,6 +146,27 @@ TEST_F(Base, AMaximumRaisedAfterInitializeNeverOverrunsTheLists)
     EXPECT_EQ(s.m_bb_found[3], 10u);
 }
 
+TEST_F(Base, ListsTooLargeForTheHeapAreRefused)
+{
+    PlainScheme s(Params());
+    s.m_blk_bad_max = 0xFFFFFFFF;
+    const sim::HostError e = RaisedBy([&] { s.Initialize(); });
+    EXPECT_EQ(e.code, 553u);
+    EXPECT_EQ(e.message, "No enough memory for bad block list");
+    ExpectError(RaisedBy([&] { s.ReportBadBlock(1, 5); }), 32, 1243, "BadBlockMgr.cpp", "not intialized");
+}
+
+TEST_F(Base, ASummaryOfLongBlockNumbersStopsAtItsBufferEnd)
+{
+    PlainScheme s(Params());
+    s.Initialize();
+    s.NewDevicesNotify();
+    for (u32 i = 0; i < 21; i++)
+        s.ReportBadBlock(0x1, 1000000000 + i);
+    ExpectError(RaisedBy([&] { s.PostBadBlockInfo(); }), 32, 742, "BadBlockMgr.cpp",
+                "assert failed: strlen(msg)+6 < buf_len");
+}
+
 TEST_F(Base, ReportsBeforeInitializeAreRefused)
 {
     PlainScheme s(Params());
