@@ -1,0 +1,187 @@
+// Scheme 116: the 16-partition layout that keeps only each partition's image blocks selected.
+#include "BBMgr_GenericMPF.h"
+
+#include "BBSchemeRegister.h"
+#include "platform/ose.h"
+
+#include <cstdio>
+
+namespace {
+
+const char kSrcFile[] = "BBMgr_GenericMPF.cpp";
+// The missing-setting errors and the map assertions name the class header.
+const char kHdrFile[] = "BBMgr_GenericMPF.h";
+
+enum {
+    LINE_MISSING_START = 179,
+    LINE_MISSING_END = 180,
+    LINE_MISSING_LENGTH = 181,
+    LINE_END_PAST_DEVICE = 186,
+    LINE_START_INVALID = 205,
+    LINE_LENGTH_INVALID = 207,
+    LINE_BUS_WIDTH = 253,
+    LINE_ASSERT_END = 414,
+    LINE_ASSERT_START = 415,
+};
+
+const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
+
+} // namespace
+
+BadBlockMgr* BBMgr_GenericMPF::Construct(BB_SCHEME_PARAMS* p)
+{
+    return new (ALIGNED_BUF_POOL)
+        BBMgr_GenericMPF(p->dev_blocks, p->img_blocks, p->pages_per_blk, p->blk_bad_max, p->page_size, p->spare_sz,
+                         p->api_p, p->data_width, p->die_avail_start, p->die_img_start, p->die_avail_end,
+                         p->die_img_end, p->dev_avail_size, 0);
+}
+
+BBMgr_GenericMPF::BBMgr_GenericMPF(u32 dev_blocks, u32 img_blocks, u32 pages_per_blk, u32 blk_bad_max,
+                                   u32 page_size, u32 spare_sz, FlashProgAPI* api_p, u8 data_width,
+                                   u32 die_avail_start, u32 die_img_start, u32 die_avail_end, u32 die_img_end,
+                                   u32 dev_avail_size, u32 mark_offset)
+    : BBMgr_Qualcomm(dev_blocks, img_blocks, pages_per_blk, blk_bad_max, page_size, spare_sz, api_p, data_width,
+                     die_avail_start, die_img_start, die_avail_end, die_img_end, dev_avail_size, mark_offset)
+{
+    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
+        m_dwPartitionStart[i] = kNoBlock;
+        m_dwPartitionEnd[i] = 0;
+        m_dwPartitionLength[i] = 0;
+        m_dwPartitionSize[i] = 0;
+        m_dwPartitionGap[i] = 0;
+        m_part_length_str[i] = BBMgr_QualcommMPF::PartitionLengthNames[i];
+        m_part_start_str[i] = BBMgr_QualcommMPF::PartitionStartNames[i];
+        m_part_end_str[i] = BBMgr_QualcommMPF::PartitionEndNames[i];
+        for (u32 d = 0; d < BB_MAX_DUTS; d++)
+            m_dwPartitionBadBlocks[d][i] = 0;
+    }
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        m_BlockMap_p[d] = nullptr;
+    m_SpecialBBmark_p = nullptr;
+    m_bMapReportRefused = false;
+}
+
+BBMgr_GenericMPF::~BBMgr_GenericMPF()
+{
+    ose::dbgprintf("BBMgr_GenericMPF: dtor\n");
+    BBMgr_QualcommMPF::BlockMapsFree(m_api_p, m_BlockMap_p);
+    if (m_SpecialBBmark_p) {
+        m_api_p->MemFree(m_SpecialBBmark_p);
+        m_SpecialBBmark_p = nullptr;
+    }
+}
+
+void BBMgr_GenericMPF::Initialize()
+{
+    BadBlockMgr::Initialize();
+    char text[100];
+    std::snprintf(text, sizeof text, "Generic Multiple Partition was built on %s %s", __DATE__, __TIME__);
+    m_api_p->EvtLogPost(text);
+    PartitionSettingsRead();
+    SelectionSet();
+    m_api_p->SectorSelectCommit();
+    BBMgr_QualcommMPF::BlockMapsAlloc(m_api_p, m_BlockMap_p, m_dev_blocks, kSrcFile);
+    SpecialBBmarkBuild();
+}
+
+void BBMgr_GenericMPF::PartitionSettingsRead()
+{
+    static const BBMgr_QualcommMPF::PARTITION_LINES lines = {LINE_MISSING_START, LINE_MISSING_END,
+                                                              LINE_MISSING_LENGTH, LINE_END_PAST_DEVICE};
+    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
+        m_part_length_str[i] = BBMgr_QualcommMPF::PartitionLengthNames[i];
+        m_part_start_str[i] = BBMgr_QualcommMPF::PartitionStartNames[i];
+        m_part_end_str[i] = BBMgr_QualcommMPF::PartitionEndNames[i];
+        // This scheme checks Start and Length against the device itself, when it selects.
+        BBMgr_QualcommMPF::PartitionSettingsGet(this, m_part_start_str[i], m_part_end_str[i], m_part_length_str[i],
+                                                &m_dwPartitionStart[i], &m_dwPartitionEnd[i],
+                                                &m_dwPartitionLength[i], &m_dwPartitionSize[i], lines, kSrcFile,
+                                                kHdrFile, 0, false);
+    }
+}
+
+void BBMgr_GenericMPF::SelectionSet()
+{
+    BBMgr_QualcommMPF::BlockRangeSelect(m_api_p, 0, m_dev_blocks, m_dev_blocks, false, false);
+    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
+        if (!IsPartitionUsed(i))
+            continue;
+        const u32 start = m_dwPartitionStart[i];
+        if (static_cast<s32>(start) < 0 || start > m_dev_blocks)
+            m_api_p->ExceptionRaise(553, LINE_START_INVALID, kSrcFile, "Partition Start Address is invalid value.");
+        // Summed wide, so that a Length that wraps the sum is refused too.
+        const u64 dataEnd = static_cast<u64>(start) + m_dwPartitionLength[i];
+        if (dataEnd > m_dev_blocks)
+            m_api_p->ExceptionRaise(553, LINE_LENGTH_INVALID, kSrcFile, "Partition Length is invalid value.");
+        BBMgr_QualcommMPF::BlockRangeSelect(m_api_p, start, static_cast<u32>(dataEnd), m_dev_blocks, true, false);
+    }
+}
+
+void BBMgr_GenericMPF::SpecialBBmarkBuild()
+{
+    if (m_SpecialBBmark_p)
+        return;
+    u16* pattern = static_cast<u16*>(m_api_p->MemAlloc(2 * GMPF_MARK_ENTRIES));
+    if (!pattern) {
+        m_api_p->ExceptionRaise(553, __LINE__, kSrcFile, "No enough memory for special bad block mark");
+        return;
+    }
+    if (m_dev_word_size != 1 && m_dev_word_size != 2) {
+        m_api_p->MemFree(pattern);
+        m_api_p->ExceptionRaise(553, LINE_BUS_WIDTH, kSrcFile, "device data width specified niether 16 nor 8!?");
+        return;
+    }
+    const u16 mark = m_dev_word_size == 1 ? 3 : 1;
+    const u16 codes[GMPF_MARK_ENTRIES] = {mark, 0, 0, 0, 0, mark, 15, 0, 0};
+    for (u32 e = 0; e < GMPF_MARK_ENTRIES; e++)
+        pattern[e] = codes[e];
+    m_SpecialBBmark_p = pattern;
+}
+
+bool BBMgr_GenericMPF::IsPartitionUsed(u32 partition)
+{
+    return partition < MPF_MAX_PARTITIONS && m_dwPartitionStart[partition] != kNoBlock;
+}
+
+void BBMgr_GenericMPF::MapBlocks()
+{
+    u32* counts[BB_MAX_DUTS];
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        counts[d] = m_dwPartitionBadBlocks[d];
+    static const BBMgr_QualcommMPF::MAP_ERRORS errors = {"Not enough blocks in partition %d on DUT%d \n",
+                                                          LINE_ASSERT_END, LINE_ASSERT_START, kHdrFile};
+    m_bMapReportRefused =
+        !BBMgr_QualcommMPF::PartitionsMap(this, MPF_MAX_PARTITIONS, m_dwPartitionStart, m_dwPartitionEnd,
+                                          m_dwPartitionLength, 0, m_BlockMap_p, counts, errors);
+}
+
+bool BBMgr_GenericMPF::BadBlocksReadNotify()
+{
+    const bool refused = BadBlockMgr::BadBlocksReadNotify();
+    if (refused)
+        return refused;
+    MapBlocks();
+    return m_bMapReportRefused;
+}
+
+void BBMgr_GenericMPF::BlockNumTranslate(u32 logical, u32* phys)
+{
+    BBMgr_QualcommMPF::BlockMapsLookup(m_BlockMap_p, m_dev_blocks, logical, phys);
+}
+
+u32 BBMgr_GenericMPF::NumBlocksProgGet()
+{
+    return m_dev_blocks;
+}
+
+bool BBMgr_GenericMPF::HasSpecialBBmark()
+{
+    return m_page_size <= 512;
+}
+
+u16* BBMgr_GenericMPF::GetSpecialBBmark()
+{
+    return m_SpecialBBmark_p;
+}
+
+BB_SCHEME_REGISTER(116, "Generic Multiple Partition", BBMgr_GenericMPF, BBMgr_GenericMPF);

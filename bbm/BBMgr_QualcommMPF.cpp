@@ -1,0 +1,428 @@
+// Scheme 26: settings-defined partitions, skipped per partition.
+#include "BBMgr_QualcommMPF.h"
+
+#include "BBSchemeRegister.h"
+#include "LM_Phapi.h"
+#include "platform/ose.h"
+
+#include <cstdio>
+
+namespace {
+
+const char kSrcFile[] = "BBMgr_QualcommMPF.cpp";
+
+// Source lines that the host sees with each error of this unit.
+enum {
+    LINE_MISSING_START = 244,
+    LINE_MISSING_END = 245,
+    LINE_MISSING_LENGTH = 246,
+    LINE_END_PAST_DEVICE = 251,
+    LINE_PAGE_SIZE = 328,
+    LINE_BUS_WIDTH = 382,
+    LINE_ASSERT_END = 577,
+    LINE_ASSERT_START = 578,
+};
+
+const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
+
+} // namespace
+
+const char* const BBMgr_QualcommMPF::PartitionStartNames[MPF_MAX_PARTITIONS] = {
+    "QMP Partition 1 Start",  "QMP Partition 2 Start",  "QMP Partition 3 Start",  "QMP Partition 4 Start",
+    "QMP Partition 5 Start",  "QMP Partition 6 Start",  "QMP Partition 7 Start",  "QMP Partition 8 Start",
+    "QMP Partition 9 Start",  "QMP Partition 10 Start", "QMP Partition 11 Start", "QMP Partition 12 Start",
+    "QMP Partition 13 Start", "QMP Partition 14 Start", "QMP Partition 15 Start", "QMP Partition 16 Start",
+};
+const char* const BBMgr_QualcommMPF::PartitionEndNames[MPF_MAX_PARTITIONS] = {
+    "QMP Partition 1 End",  "QMP Partition 2 End",  "QMP Partition 3 End",  "QMP Partition 4 End",
+    "QMP Partition 5 End",  "QMP Partition 6 End",  "QMP Partition 7 End",  "QMP Partition 8 End",
+    "QMP Partition 9 End",  "QMP Partition 10 End", "QMP Partition 11 End", "QMP Partition 12 End",
+    "QMP Partition 13 End", "QMP Partition 14 End", "QMP Partition 15 End", "QMP Partition 16 End",
+};
+const char* const BBMgr_QualcommMPF::PartitionLengthNames[MPF_MAX_PARTITIONS] = {
+    "QMP Partition 1 Length",  "QMP Partition 2 Length",  "QMP Partition 3 Length",  "QMP Partition 4 Length",
+    "QMP Partition 5 Length",  "QMP Partition 6 Length",  "QMP Partition 7 Length",  "QMP Partition 8 Length",
+    "QMP Partition 9 Length",  "QMP Partition 10 Length", "QMP Partition 11 Length", "QMP Partition 12 Length",
+    "QMP Partition 13 Length", "QMP Partition 14 Length", "QMP Partition 15 Length", "QMP Partition 16 Length",
+};
+
+void BBMgr_QualcommMPF::SettingRefuse(FlashProgAPI* api_p, const char* name, u16 line, const char* file)
+{
+    char msg[120];
+    std::snprintf(msg, sizeof msg, "Unexpected setting for %s", name);
+    api_p->ExceptionRaise(553, line, file, msg);
+}
+
+BadBlockMgr* BBMgr_QualcommMPF::Construct(BB_SCHEME_PARAMS* p)
+{
+    return new (ALIGNED_BUF_POOL)
+        BBMgr_QualcommMPF(p->dev_blocks, p->img_blocks, p->pages_per_blk, p->blk_bad_max, p->page_size, p->spare_sz,
+                          p->api_p, p->data_width, p->die_avail_start, p->die_img_start, p->die_avail_end,
+                          p->die_img_end, p->dev_avail_size, 0);
+}
+
+BBMgr_QualcommMPF::BBMgr_QualcommMPF(u32 dev_blocks, u32 img_blocks, u32 pages_per_blk, u32 blk_bad_max,
+                                     u32 page_size, u32 spare_sz, FlashProgAPI* api_p, u8 data_width,
+                                     u32 die_avail_start, u32 die_img_start, u32 die_avail_end, u32 die_img_end,
+                                     u32 dev_avail_size, u32 mark_offset)
+    : BBMgr_Qualcomm(dev_blocks, img_blocks, pages_per_blk, blk_bad_max, page_size, spare_sz, api_p, data_width,
+                     die_avail_start, die_img_start, die_avail_end, die_img_end, dev_avail_size, mark_offset)
+{
+    // Pool memory is not cleared: every member that is tested later starts defined.
+    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
+        m_dwPartitionStart[i] = kNoBlock;
+        m_dwPartitionEnd[i] = 0;
+        m_dwPartitionLength[i] = 0;
+        m_dwPartitionSize[i] = 0;
+        m_dwPartitionGap[i] = 0;
+        m_part_length_str[i] = PartitionLengthNames[i];
+        m_part_start_str[i] = PartitionStartNames[i];
+        m_part_end_str[i] = PartitionEndNames[i];
+        for (u32 d = 0; d < BB_MAX_DUTS; d++)
+            m_dwPartitionBadBlocks[d][i] = 0;
+    }
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        m_BlockMap_p[d] = nullptr;
+    m_SpecialBBmark_p = nullptr;
+    m_bMapReportRefused = false;
+}
+
+BBMgr_QualcommMPF::~BBMgr_QualcommMPF()
+{
+    ose::dbgprintf("BBMgr_QualcommMPF: dtor\n");
+    BlockMapsFree(m_api_p, m_BlockMap_p);
+    if (m_SpecialBBmark_p) {
+        m_api_p->MemFree(m_SpecialBBmark_p);
+        m_SpecialBBmark_p = nullptr;
+    }
+}
+
+void BBMgr_QualcommMPF::Initialize()
+{
+    BadBlockMgr::Initialize();
+    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
+        m_part_length_str[i] = PartitionLengthNames[i];
+        m_part_start_str[i] = PartitionStartNames[i];
+        m_part_end_str[i] = PartitionEndNames[i];
+    }
+    PartitionSettingsRead();
+    GapsDeselect();
+    BlockMapsAlloc(m_api_p, m_BlockMap_p, m_dev_blocks, kSrcFile);
+    const u32 mainBytes = m_page_size * m_dev_word_size;
+    if (mainBytes != 512 && mainBytes != 2048 && mainBytes != 4096 && mainBytes != 8192)
+        m_api_p->ExceptionRaise(553, LINE_PAGE_SIZE, kSrcFile, "Page Size is not supported");
+    SpecialBBmarkBuild();
+}
+
+void BBMgr_QualcommMPF::PartitionSettingsRead()
+{
+    static const PARTITION_LINES lines = {LINE_MISSING_START, LINE_MISSING_END, LINE_MISSING_LENGTH,
+                                          LINE_END_PAST_DEVICE};
+    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
+        PartitionSettingsGet(this, m_part_start_str[i], m_part_end_str[i], m_part_length_str[i],
+                             &m_dwPartitionStart[i], &m_dwPartitionEnd[i], &m_dwPartitionLength[i],
+                             &m_dwPartitionSize[i], lines, kSrcFile, kSrcFile, 0, true);
+        // The gaps are measured from the partition below; a used partition above an unused
+        // one has nothing to measure from, and its data would be deselected with the space
+        // after the last partition below it.
+        if (i > 0 && IsPartitionUsed(i) && !IsPartitionUsed(i - 1))
+            SettingRefuse(m_api_p, m_part_start_str[i], __LINE__, kSrcFile);
+    }
+}
+
+void BBMgr_QualcommMPF::GapsDeselect()
+{
+    for (int i = MPF_MAX_PARTITIONS - 1; i >= 0; i--) {
+        const u32 n = static_cast<u32>(i);
+        m_dwPartitionGap[n] = 0;
+        if (!IsPartitionUsed(n)) {
+            // Everything after the last used partition's image data goes, on account of the
+            // first unused partition above it.
+            if (n > 0 && IsPartitionUsed(n - 1)) {
+                const u32 dataEnd = m_dwPartitionStart[n - 1] + m_dwPartitionLength[n - 1];
+                m_dwPartitionGap[n] = BlockRangeSelect(m_api_p, dataEnd, m_dev_blocks, m_dev_blocks, false, true);
+            }
+        } else {
+            if (n == MPF_MAX_PARTITIONS - 1)
+                BlockRangeSelect(m_api_p, m_dwPartitionStart[n] + m_dwPartitionLength[n], m_dev_blocks, m_dev_blocks,
+                                 false, true);
+            // The spare blocks of the partition below and the space up to this one. Image data
+            // that runs past this partition's start leaves no gap.
+            const u32 below = n > 0 ? m_dwPartitionStart[n - 1] + m_dwPartitionLength[n - 1] : 0;
+            m_dwPartitionGap[n] =
+                BlockRangeSelect(m_api_p, below, m_dwPartitionStart[n], m_dev_blocks, false, true);
+        }
+        m_api_p->SectorSelectCommit();
+    }
+}
+
+void BBMgr_QualcommMPF::SpecialBBmarkBuild()
+{
+    if (m_SpecialBBmark_p)
+        return;
+    const u32 n = m_spare_sz * m_dev_word_size;
+    // Too small a spare area to hold a mark and the end of the pattern.
+    if (n < 2) {
+        m_api_p->ExceptionRaise(553, LINE_PAGE_SIZE, kSrcFile, "Page Size is not supported");
+        return;
+    }
+    u16* pattern = static_cast<u16*>(m_api_p->MemAlloc(2 * n));
+    if (!pattern) {
+        m_api_p->ExceptionRaise(553, __LINE__, kSrcFile, "No enough memory for special bad block mark");
+        return;
+    }
+    for (u32 e = 0; e + 1 < n; e++)
+        pattern[e] = 0;
+    pattern[n - 1] = 15;
+    m_SpecialBBmark_p = pattern;
+
+    u32 valid = 0, offset = 0, masks = 0;
+    m_api_p->SFValueGet("Special BB Mark Valid", &valid);
+    m_api_p->SFValueGet("Bad Block Marker Offset", &offset);
+    m_api_p->SFValueGet("Bad Block Mark Masks", &masks);
+    // The last entry ends the pattern: the offset may name any position before it.
+    if (valid && offset >= n - 1)
+        SettingRefuse(m_api_p, "Bad Block Marker Offset", __LINE__, kSrcFile);
+
+    if (m_dev_word_size == 1) {
+        pattern[0] = 3;
+        if (m_page_size == 512 && n > 6)
+            pattern[5] = 3;
+        if (valid && offset < n - 1)
+            pattern[offset] = 3;
+    } else if (m_dev_word_size == 2) {
+        const bool small = m_page_size == 256 && n > 6;
+        pattern[0] = 1;
+        if (small)
+            pattern[5] = 1;
+        if (valid && offset < n - 1) {
+            const u16 code = masks == 1 ? 3 : masks == 2 ? 5 : 1;
+            pattern[offset] = code;
+            pattern[0] = code;
+            if (small)
+                pattern[5] = code;
+        }
+    } else {
+        m_api_p->ExceptionRaise(553, LINE_BUS_WIDTH, kSrcFile, "device data width specified niether 16 nor 8!?");
+    }
+}
+
+bool BBMgr_QualcommMPF::IsPartitionUsed(u32 partition)
+{
+    return partition < MPF_MAX_PARTITIONS && m_dwPartitionStart[partition] != kNoBlock;
+}
+
+void BBMgr_QualcommMPF::MapBlocks()
+{
+    u32* counts[BB_MAX_DUTS];
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        counts[d] = m_dwPartitionBadBlocks[d];
+    static const MAP_ERRORS errors = {"Not enough blocks in partition %d on SKT %d \n", LINE_ASSERT_END,
+                                      LINE_ASSERT_START, kSrcFile};
+    m_bMapReportRefused = !PartitionsMap(this, MPF_MAX_PARTITIONS, m_dwPartitionStart, m_dwPartitionEnd,
+                                         m_dwPartitionLength, 0, m_BlockMap_p, counts, errors);
+}
+
+bool BBMgr_QualcommMPF::BadBlocksReadNotify()
+{
+    const bool refused = BadBlockMgr::BadBlocksReadNotify();
+    if (refused)
+        return refused;
+    MapBlocks();
+    return m_bMapReportRefused;
+}
+
+void BBMgr_QualcommMPF::BlockNumTranslate(u32 logical, u32* phys)
+{
+    BlockMapsLookup(m_BlockMap_p, m_dev_blocks, logical, phys);
+}
+
+u32 BBMgr_QualcommMPF::NumBlocksProgGet()
+{
+    return m_dev_blocks;
+}
+
+bool BBMgr_QualcommMPF::HasSpecialBBmark()
+{
+    return true;
+}
+
+u16* BBMgr_QualcommMPF::GetSpecialBBmark()
+{
+    return m_SpecialBBmark_p;
+}
+
+// --- Shared partition helpers ---------------------------------------------------------------
+
+void BBMgr_QualcommMPF::PartitionSettingsGet(BadBlockMgr* mgr, const char* startName, const char* endName,
+                                             const char* lengthName, u32* start, u32* end, u32* length, u32* size,
+                                             const PARTITION_LINES& lines, const char* file,
+                                             const char* missingFile, u32 dataShift, bool cutAtDevice)
+{
+    FlashProgAPI* api_p = mgr->m_api_p;
+    const u32 devBlocks = mgr->m_dev_blocks;
+    mgr->SFValueGetPrivate(startName, start, lines.start, missingFile);
+    mgr->SFValueGetPrivate(endName, end, lines.end, missingFile);
+    mgr->SFValueGetPrivate(lengthName, length, lines.length, missingFile);
+    *size = *end - *start + 1;
+    if (*end >= devBlocks && *end != kNoBlock)
+        api_p->ExceptionRaise(553, lines.endCheck, file, "Partition End Address exceeds device size.");
+    if (!cutAtDevice || *start == kNoBlock)
+        return;
+    // A partition never begins past the device, and its image data ends at the device end.
+    if (*start >= devBlocks)
+        SettingRefuse(api_p, startName, __LINE__, file);
+    const u64 dataStart = static_cast<u64>(*start) + dataShift;
+    const u32 room = dataStart >= devBlocks ? 0 : static_cast<u32>(devBlocks - dataStart);
+    if (*length > room) {
+        char text[100];
+        std::snprintf(text, sizeof text, "%s runs past the device end, cut to %u blocks", lengthName,
+                      static_cast<unsigned>(room));
+        api_p->EvtLogPost(text);
+        *length = room;
+    }
+}
+
+u32 BBMgr_QualcommMPF::BlockRangeSelect(FlashProgAPI* api_p, u32 from, u32 to, u32 devBlocks, bool selected,
+                                        bool descending)
+{
+    if (to > devBlocks)
+        to = devBlocks;
+    if (from >= to)
+        return 0;
+    if (descending) {
+        for (u32 b = to; b > from;)
+            api_p->SectorSelectSet(1, --b, selected);
+    } else {
+        for (u32 b = from; b < to; b++)
+            api_p->SectorSelectSet(1, b, selected);
+    }
+    return to - from;
+}
+
+u32 BBMgr_QualcommMPF::PartitionBadBlocksCount(const BB_TABLE_ENTRY* list, u32 listed, u32 first, u32 last)
+{
+    u32 count = 0;
+    for (u32 k = 0; list && k < listed; k++)
+        if (list[k].bad_blk >= first && list[k].bad_blk <= last)
+            count++;
+    return count;
+}
+
+bool BBMgr_QualcommMPF::PartitionShort(u32 start, u32 end, u32 length, u32 bad)
+{
+    const s64 size = static_cast<s64>(end) - static_cast<s64>(start) + 1;
+    return static_cast<s64>(bad) + static_cast<s64>(length) > size;
+}
+
+void BBMgr_QualcommMPF::PartitionWalk(const BB_TABLE_ENTRY* list, u32 listed, u32 first, u32 last, u32 physStart,
+                                      u32 devBlocks, u32* map)
+{
+    if (first > last)
+        return;
+    u32 k = 0;
+    while (list && k < listed && list[k].bad_blk < physStart)
+        k++;
+    u64 p = physStart;
+    for (u64 l = first; l <= last && l < devBlocks; l++) {
+        // The lists are in ascending block order: a run of bad blocks is passed in one step.
+        while (list && k < listed && list[k].bad_blk <= p) {
+            if (list[k].bad_blk == p)
+                p++;
+            k++;
+        }
+        map[l] = p < devBlocks ? static_cast<u32>(p) : kNoBlock;
+        p++;
+    }
+}
+
+bool BBMgr_QualcommMPF::PartitionsMap(BadBlockMgr* mgr, u32 count, const u32* start, const u32* end,
+                                      const u32* length, u32 dataShift, u32* const* maps, u32* const* badCounts,
+                                      const MAP_ERRORS& errors)
+{
+    const u32 devBlocks = mgr->m_dev_blocks;
+    bool socketsLeft = true;
+    for (u32 d = 0; d < BB_MAX_DUTS; d++) {
+        u32* map = maps[d];
+        if (!map || !start)
+            continue;
+        for (u32 b = 0; b < devBlocks; b++)
+            map[b] = kNoBlock;
+        for (u32 i = 0; badCounts[d] && i < count; i++)
+            badCounts[d][i] = 0;
+        const BB_TABLE_ENTRY* list = mgr->m_bb_table_p[d];
+        const u32 listed = list ? mgr->m_bb_listed[d] : 0;
+        for (u32 i = 0; i < count; i++) {
+            if (start[i] == kNoBlock)
+                continue;
+            const u32 bad = PartitionBadBlocksCount(list, listed, start[i], end[i]);
+            if (badCounts[d])
+                badCounts[d][i] = bad;
+            // The socket is dropped and the partition is mapped all the same.
+            if (PartitionShort(start[i], end[i], length[i], bad) &&
+                !PartitionShortReport(mgr->m_api_p, errors.shortFormat, i, d))
+                socketsLeft = false;
+            if (end[i] >= devBlocks) {
+                ExcErrorMsg(32, errors.lineEnd, errors.file, "assert failed: endPart<m_dev_blocks");
+                continue;
+            }
+            if (static_cast<s32>(start[i]) < 0) {
+                ExcErrorMsg(32, errors.lineStart, errors.file, "assert failed: logBlock>=0");
+                continue;
+            }
+            if (start[i] > end[i])
+                continue;
+            // Image block Start + dataShift holds the partition's first block, written to
+            // device block Start; the window ends at the device's last logical block.
+            const u64 first = static_cast<u64>(start[i]) + dataShift;
+            const u64 last = static_cast<u64>(end[i]) + dataShift;
+            if (first >= devBlocks)
+                continue;
+            PartitionWalk(list, listed, static_cast<u32>(first),
+                          last < devBlocks ? static_cast<u32>(last) : devBlocks - 1, start[i], devBlocks, map);
+        }
+    }
+    return socketsLeft;
+}
+
+void BBMgr_QualcommMPF::BlockMapsAlloc(FlashProgAPI* api_p, u32** maps, u32 devBlocks, const char* file)
+{
+    for (u32 d = 0; d < BB_MAX_DUTS; d++) {
+        if (maps[d])
+            continue;
+        u32* map = static_cast<u32*>(api_p->MemAlloc(4 * devBlocks));
+        if (!map) {
+            api_p->ExceptionRaise(553, __LINE__, file, "No enough memory for block map");
+            return;
+        }
+        for (u32 b = 0; b < devBlocks; b++)
+            map[b] = kNoBlock;
+        maps[d] = map;
+    }
+}
+
+void BBMgr_QualcommMPF::BlockMapsFree(FlashProgAPI* api_p, u32** maps)
+{
+    for (u32 d = 0; d < BB_MAX_DUTS; d++) {
+        if (maps[d]) {
+            api_p->MemFree(maps[d]);
+            maps[d] = nullptr;
+        }
+    }
+}
+
+void BBMgr_QualcommMPF::BlockMapsLookup(u32* const* maps, u32 devBlocks, u32 logical, u32* phys)
+{
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        phys[d] = (maps[d] && logical < devBlocks) ? maps[d][logical] : kNoBlock;
+}
+
+bool BBMgr_QualcommMPF::PartitionShortReport(FlashProgAPI* api_p, const char* format, u32 partition, u32 dut)
+{
+    char text[100];
+    std::snprintf(text, sizeof text, format, static_cast<int>(partition), static_cast<int>(SocketNumChange(dut + 1)));
+    api_p->EvtLogPost(text);
+    return api_p->SocketFailReport(AlgorithmTypes::DEV_OP_READ, static_cast<u8>(1u << dut), 0, 1);
+}
+
+BB_SCHEME_REGISTER(26, "Qualcomm Multiple Partition style", BBMgr_QualcommMPF, BBMgr_QualcommMPF);

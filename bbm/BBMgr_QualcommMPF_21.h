@@ -1,0 +1,52 @@
+// Scheme 115: partitions as in scheme 26, but counted by a setting and numbered from 0, with
+// the image starting after a data offset of whole blocks that is never programmed. Only each
+// partition's image blocks, shifted by the offset, stay selected, with a single commit.
+#ifndef BBMGR_QUALCOMM_MPF_21_H
+#define BBMGR_QUALCOMM_MPF_21_H
+
+#include "BBMgr_Qualcomm.h"
+
+class BBMgr_QualcommMPF_21 : public BBMgr_Qualcomm {
+public:
+    enum { MPF21_MARK_ENTRIES = 64 };
+
+    static BadBlockMgr* Construct(BB_SCHEME_PARAMS* params);
+
+    BBMgr_QualcommMPF_21(u32 dev_blocks, u32 img_blocks, u32 pages_per_blk, u32 blk_bad_max, u32 page_size,
+                         u32 spare_sz, FlashProgAPI* api_p, u8 data_width, u32 die_avail_start,
+                         u32 die_img_start, u32 die_avail_end, u32 die_img_end, u32 dev_avail_size,
+                         u32 mark_offset);
+
+    virtual void Initialize();
+    using BBMgr_Skip::BlockNumTranslate;
+    virtual void BlockNumTranslate(u32 logical, u32* phys);
+    virtual u32 NumBlocksProgGet();
+    virtual bool BadBlocksReadNotify();
+    virtual bool HasSpecialBBmark();
+    virtual u16* GetSpecialBBmark();
+    virtual ~BBMgr_QualcommMPF_21();
+
+    void MapBlocks();
+    bool IsPartitionUsed(u32 partition);
+
+protected:
+    // The steps of Initialize.
+    void PartitionTablesAlloc();
+    void PartitionTablesFree();
+    void SelectionSet();
+    void SpecialBBmarkBuild();
+
+    u32* m_PartitionStart_p;
+    u32* m_PartitionEnd_p;
+    u32* m_PartitionLength_p;
+    u32* m_PartitionSize_p;
+    u32* m_PartitionBadBlocks_p[BB_MAX_DUTS];
+    u16* m_SpecialBBmark_p;
+    u32* m_BlockMap_p[BB_MAX_DUTS];
+    u32 m_num_partitions;
+    u32 m_DataOffset;       // bus words of the image
+    u32 m_DataOffsetBlocks; // the same in blocks, spare area included
+    bool m_bMapReportRefused; // the last MapBlocks failed a socket and no socket was left
+};
+
+#endif
