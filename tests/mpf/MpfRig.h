@@ -1,0 +1,159 @@
+// A rig for the partition schemes: partition settings in both numberings, the host's block
+// selection and every DUT's map of the device read back after a power up's reports.
+#ifndef TESTS_MPF_MPF_RIG_H
+#define TESTS_MPF_MPF_RIG_H
+
+#include "bbm/BbmRig.h"
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mpf {
+
+using bbm::BlockList;
+using bbm::NO_BLOCK;
+
+typedef std::vector<std::pair<std::string, u32>> Settings;
+
+struct Part {
+    u32 start, end, length;
+};
+
+// Settings of up to 16 partitions numbered from 1; the others unused.
+inline Settings Parts16(const std::vector<Part>& parts)
+{
+    Settings s;
+    for (u32 i = 0; i < 16; i++) {
+        const Part p = i < parts.size() ? parts[i] : Part{NO_BLOCK, NO_BLOCK, NO_BLOCK};
+        const std::string n = "QMP Partition " + std::to_string(i + 1);
+        s.push_back({n + " Start", p.start});
+        s.push_back({n + " End", p.end});
+        s.push_back({n + " Length", p.length});
+    }
+    return s;
+}
+
+// Settings of the v2.1 family: partitions numbered from 0, their count and the data offset
+// in whole blocks of this device (2112 bytes x 64 pages).
+inline Settings Parts21(const std::vector<Part>& parts, u32 offsetBlocks, u32 count = 0)
+{
+    Settings s;
+    s.push_back({"QMP Max Partitions", count ? count : static_cast<u32>(parts.size())});
+    s.push_back({"QMP Data Offset", offsetBlocks * 2112 * 64});
+    for (u32 i = 0; i < parts.size(); i++) {
+        const std::string n = "QMP Partition " + std::to_string(i);
+        s.push_back({n + " Start", parts[i].start});
+        s.push_back({n + " End", parts[i].end});
+        s.push_back({n + " Length", parts[i].length});
+    }
+    return s;
+}
+
+inline Settings operator+(Settings a, const Settings& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// [first, first + count) as a list of blocks.
+struct Span {
+    u32 first, count;
+};
+
+struct MpfRig : bbm::BbmRig {
+    BadBlockMgr* scheme = nullptr;
+
+    void TearDown() override
+    {
+        if (scheme)
+            scheme->DeleteObj();
+        scheme = nullptr;
+        bbm::BbmRig::TearDown();
+    }
+
+    void Apply(const Settings& s)
+    {
+        for (const auto& e : s)
+            host.SetValue(e.first, e.second);
+    }
+
+    // Builds the scheme through the registry and initialises it, as the algorithm does.
+    BadBlockMgr* Start(u32 id, const Settings& s, BadBlockMgr::BB_SCHEME_PARAMS params)
+    {
+        Apply(s);
+        scheme = Build(id, params);
+        if (scheme)
+            scheme->Initialize();
+        return scheme;
+    }
+    BadBlockMgr* Start(u32 id, const Settings& s) { return Start(id, s, Params()); }
+
+    // The blocks that keep list 1 selected.
+    std::vector<u32> Selected() const
+    {
+        std::vector<u32> out;
+        for (u32 b = 0; b < 1024; b++)
+            if (const_cast<sim::SimHost&>(host).SectorSelectedGet(1, b))
+                out.push_back(b);
+        return out;
+    }
+
+    static std::vector<u32> Blocks(const std::vector<Span>& runs)
+    {
+        std::vector<u32> out;
+        for (const Span& r : runs)
+            for (u32 i = 0; i < r.count; i++)
+                out.push_back(r.first + i);
+        return out;
+    }
+
+    // DUT d's physical block of every logical block of the device.
+    std::vector<u32> Map(int d)
+    {
+        std::vector<u32> out;
+        for (u32 l = 0; l < 1024; l++) {
+            u32 phys[4] = {1, 2, 3, 4};
+            scheme->BlockNumTranslate(l, phys);
+            out.push_back(phys[d]);
+        }
+        return out;
+    }
+
+    // The event-log lines after the registry's and the summary's own.
+    std::vector<std::string> SchemeLines() const
+    {
+        std::vector<std::string> out;
+        for (const sim::EventLine& e : host.EventLog()) {
+            const std::string& t = e.text;
+            if (t.rfind("Bad blocking scheme = ", 0) == 0 || t.rfind("Generic Multiple Partition was built", 0) == 0)
+                continue;
+            // The bad-block summary, and its continuation lines of " %d," entries.
+            if (t.rfind("Skt", 0) == 0 && t.find("bad blocks=") != std::string::npos)
+                continue;
+            if (std::regex_match(t, std::regex("( [0-9]+,)+")))
+                continue;
+            out.push_back(t);
+        }
+        return out;
+    }
+
+    // The DUTs reported failed, as a mask.
+    u8 FailedDuts() const
+    {
+        u8 m = 0;
+        for (const sim::FailureReport& r : host.Failures()) {
+            EXPECT_EQ(r.op, 6);
+            EXPECT_EQ(r.address, 0u);
+            EXPECT_EQ(r.data, 1u);
+            m = static_cast<u8>(m | r.dutMask);
+        }
+        return m;
+    }
+};
+
+} // namespace mpf
+
+#endif

@@ -1,0 +1,398 @@
+// Partition layouts and per-socket bad blocks: which blocks stay selected, where every selected
+// logical block lands in each socket, and which sockets are dropped with which lines.
+#include "MpfRig.h"
+
+#include <algorithm>
+#include <set>
+
+namespace mpf {
+namespace {
+
+// Logical blocks logical .. logical + count - 1 go to physical .. physical + count - 1.
+struct Seg {
+    u32 logical, count, physical;
+};
+
+struct LayoutCase {
+    const char* what;
+    u32 id;
+    Settings settings;
+    BlockList bad[4];
+    std::vector<Span> selected; // the blocks that keep the host's selection
+    // Where the selected blocks that the algorithm walks land, per DUT. A DUT without
+    // segments takes every such block to the block `shift` below it.
+    std::vector<Seg> places[4];
+    u32 shift;
+    u8 rejected;                    // DUTs dropped
+    std::vector<std::string> lines; // the scheme's event-log lines, in order
+    bool refused;                   // no socket was left
+    std::vector<Span> hostDeselected; // blocks the job had deselected before the scheme
+};
+
+std::vector<std::string> Short(const char* format, const std::vector<std::pair<int, int>>& args)
+{
+    std::vector<std::string> out;
+    for (const auto& a : args) {
+        char text[100];
+        std::snprintf(text, sizeof text, format, a.first, a.second);
+        out.push_back(text);
+    }
+    return out;
+}
+
+const char kShortSkt[] = "Not enough blocks in partition %d on SKT %d \n";
+const char kShortDut[] = "Not enough blocks in partition %d on DUT%d \n";
+
+std::vector<LayoutCase> Cases()
+{
+    const u32 N = NO_BLOCK;
+    return {
+        // --- 26: partitions numbered from 1, gaps deselected -------------------------------
+        {"26: three packed partitions, a bad block with no spare room",
+         26,
+         Parts16({{0, 9, 10}, {10, 29, 20}, {30, 39, 10}}),
+         {{}, {}, {15}, {}},
+         {{0, 40}},
+         {{}, {}, {{0, 15, 0}, {15, 14, 16}, {29, 1, 30}, {30, 10, 30}}, {}},
+         0,
+         0x4,
+         Short(kShortSkt, {{1, 2}}),
+         false,
+         {}},
+        {"26: spare room, gaps, a run of bad blocks at a partition's start, block 0 bad",
+         26,
+         Parts16({{10, 59, 40}, {100, 199, 90}, {300, 1023, 600}}),
+         {{10, 11, 12, 55}, {}, {150, 199}, {0}},
+         {{10, 40}, {100, 90}, {300, 600}},
+         {{{10, 40, 13}, {100, 90, 100}, {300, 600, 300}},
+          {},
+          {{10, 40, 10}, {100, 50, 100}, {150, 40, 151}, {300, 600, 300}},
+          {}},
+         0,
+         0x8,
+         {"Block 0 is bad on Skt1"},
+         false,
+         {}},
+        {"26: exactly the spare blocks bad is accepted, one more drops the socket",
+         26,
+         Parts16({{0, 29, 25}, {30, 59, 25}}),
+         {{31, 32, 33, 34, 35, 36}, {40, 41, 42, 43, 44}, {}, {}},
+         {{0, 25}, {30, 25}},
+         {{{0, 25, 0}, {30, 1, 30}, {31, 24, 37}}, {{0, 25, 0}, {30, 10, 30}, {40, 15, 45}}, {}, {}},
+         0,
+         0x1,
+         Short(kShortSkt, {{1, 4}}),
+         false,
+         {}},
+        {"26: one partition over the whole device",
+         26,
+         Parts16({{0, 1023, 1000}}),
+         {{1, 500, 1002}, {}, {}, {}},
+         {{0, 1000}},
+         {{{0, 1, 0}, {1, 498, 2}, {499, 501, 501}}, {}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"26: a Length past the device is cut at its end",
+         26,
+         Parts16({{0, 99, 100}, {1000, 1023, 40}}),
+         {{}, {}, {}, {}},
+         {{0, 100}, {1000, 24}},
+         {},
+         0,
+         0,
+         {"QMP Partition 2 Length runs past the device end, cut to 24 blocks"},
+         false,
+         {}},
+        {"26: a Length above the partition's size leaves every socket short",
+         26,
+         Parts16({{0, 9, 12}}),
+         {{}, {}, {}, {}},
+         {{0, 12}},
+         // Only the partition's own blocks have a place.
+         {{{0, 10, 0}}, {{0, 10, 0}}, {{0, 10, 0}}, {{0, 10, 0}}},
+         0,
+         0xF,
+         Short(kShortSkt, {{0, 4}, {0, 3}, {0, 2}, {0, 1}}),
+         true,
+         {}},
+        // --- 116: the whole device deselected, then each partition's image blocks -------------
+        {"116: partitions in any order; the job's own deselection inside them is undone",
+         116,
+         Parts16({{500, 599, 50}, {0, 99, 80}, {200, 299, 0}}),
+         {{}, {505}, {}, {}},
+         {{0, 80}, {500, 50}},
+         {{}, {{0, 80, 0}, {500, 5, 500}, {505, 45, 506}}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {{510, 20}, {900, 10}}},
+        {"116: one bad block more than the spare room",
+         116,
+         Parts16({{0, 49, 45}}),
+         {{}, {}, {}, {1, 2, 3, 4, 5, 6}},
+         {{0, 45}},
+         {{}, {}, {}, {{0, 1, 0}, {1, 44, 7}}},
+         0,
+         0x8,
+         Short(kShortDut, {{0, 1}}),
+         false,
+         {}},
+        {"116: image data ending at the device end",
+         116,
+         Parts16({{1000, 1023, 24}}),
+         {{}, {}, {}, {}},
+         {{1000, 24}},
+         {},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        // --- 115: partitions numbered from 0, behind a data offset ---------------------------
+        {"115: no data offset",
+         115,
+         Parts21({{0, 99, 90}, {100, 199, 100}}, 0),
+         {{50}, {}, {}, {}},
+         {{0, 90}, {100, 100}},
+         {{{0, 50, 0}, {50, 40, 51}, {100, 100, 100}}, {}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"115: a data offset of one block",
+         115,
+         Parts21({{0, 99, 90}, {100, 199, 90}}, 1),
+         {{}, {}, {1, 120}, {}},
+         {{1, 90}, {101, 90}},
+         {{}, {}, {{1, 1, 0}, {2, 89, 2}, {101, 20, 100}, {121, 70, 121}}, {}},
+         1,
+         0,
+         {},
+         false,
+         {}},
+        {"115: image data running into the offset's last blocks keeps its own skip",
+         115,
+         Parts21({{0, 9, 9}, {10, 19, 10}}, 2),
+         {{}, {5}, {}, {}},
+         {{2, 9}, {12, 10}},
+         {{}, {{2, 5, 0}, {7, 4, 6}, {12, 10, 10}}, {}, {}},
+         2,
+         0,
+         {},
+         false,
+         {}},
+        {"115: an unused partition selects nothing",
+         115,
+         Parts21({{100, 199, 50}, {N, N, 5}}, 0),
+         {{}, {}, {}, {}},
+         {{100, 50}},
+         {},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"115: a Length past the device behind the offset is cut",
+         115,
+         Parts21({{1000, 1023, 30}}, 1),
+         {{}, {}, {}, {}},
+         {{1001, 23}},
+         {},
+         1,
+         0,
+         {"QMP Partition 0 Length runs past the device end, cut to 23 blocks"},
+         false,
+         {}},
+        {"115: a Length above the partition's size leaves every socket short",
+         115,
+         Parts21({{0, 9, 11}}, 0),
+         {{}, {}, {}, {}},
+         {{0, 11}},
+         {{{0, 10, 0}}, {{0, 10, 0}}, {{0, 10, 0}}, {{0, 10, 0}}},
+         0,
+         0xF,
+         Short(kShortDut, {{0, 4}, {0, 3}, {0, 2}, {0, 1}}),
+         true,
+         {}},
+        // --- 9: code region, padding, EFS region ---------------------------------------------
+        {"9: the defaults",
+         9,
+         {},
+         {{5, 950}, {}, {}, {}},
+         {{0, 900}, {1023, 1}},
+         {{{0, 5, 0}, {5, 895, 6}}, {}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"9: EFS image and device start alike",
+         9,
+         {{"EFS: Device Start block", 950}, {"EFS: Image Start block", 950}},
+         {{}, {960}, {}, {}},
+         {{0, 900}, {950, 74}},
+         {{}, {{0, 900, 0}, {950, 10, 950}, {960, 44, 961}}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"9: the EFS device start bad on one socket",
+         9,
+         {{"EFS: Device Start block", 950}, {"EFS: Image Start block", 950}},
+         {{}, {}, {950}, {}},
+         {{0, 900}, {950, 74}},
+         {{}, {}, {{0, 900, 0}, {950, 54, 951}}, {}},
+         0,
+         0x4,
+         {"Device FS Start block is bad on DUT 2."},
+         false,
+         {}},
+        {"9: exactly the padding's room in bad blocks is accepted, one more drops the socket",
+         9,
+         {{"EFS: Device Start block", 910}, {"EFS: Image Start block", 910}},
+         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+         {{0, 900}, {910, 114}},
+         {{{0, 1, 0}, {1, 899, 11}, {910, 94, 910}}, {}, {}, {{0, 1, 0}, {1, 899, 12}, {910, 94, 910}}},
+         0,
+         0x8,
+         {"There are too many bad blocks before the FS start on the device need:10 blocks of pad",
+          "ding on DUT1 \n"},
+         false,
+         {}},
+        {"9: a code region larger than the EFS image start",
+         9,
+         {{"EFS: Device Start block", 950}, {"EFS: Image Start block", 900}, {"EFS: Boot/Code Partition Size", 950}},
+         {{}, {}, {}, {}},
+         {{0, 1024}},
+         {},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"9: bad blocks pushing one socket's EFS region past the device",
+         9,
+         {{"EFS: Device Start block", 1000}, {"EFS: Image Start block", 990}},
+         {{}, {1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1020}, {}, {}},
+         {{0, 900}, {990, 34}},
+         {{{0, 900, 0}, {990, 14, 1000}},
+          {{0, 900, 0}, {990, 10, 1000}, {1000, 3, 1021}},
+          {{0, 900, 0}, {990, 14, 1000}},
+          {{0, 900, 0}, {990, 14, 1000}}},
+         0,
+         0x2,
+         {"EFS layout runs past the device end on DUT3"},
+         false,
+         {}},
+    };
+}
+
+struct Layouts : MpfRig {};
+
+TEST_F(Layouts, SelectionPlacesAndRejectedSockets)
+{
+    for (const LayoutCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        host.BeginJob();
+        host.SelectRange(1, 0, 1024, true);
+        for (const Span& r : c.hostDeselected)
+            host.SelectRange(1, r.first, r.count, false);
+        host.BeginCycle();
+        host.ClearEventLog();
+        ASSERT_NE(Start(c.id, c.settings), nullptr);
+        EXPECT_EQ(Selected(), Blocks(c.selected));
+
+        EXPECT_EQ(PowerUpReports(scheme, c.bad), c.refused);
+        EXPECT_EQ(SchemeLines(), c.lines);
+        EXPECT_EQ(FailedDuts(), c.rejected);
+
+        const u32 walked = scheme->NumBlocksProgGet();
+        std::vector<u32> selected;
+        for (u32 b : Blocks(c.selected))
+            if (b < walked)
+                selected.push_back(b);
+        for (int d = 0; d < 4; d++) {
+            SCOPED_TRACE("DUT " + std::to_string(d));
+            const std::vector<u32> map = Map(d);
+            std::vector<u32> expected(1024, NO_BLOCK);
+            if (c.places[d].empty()) {
+                for (u32 b : selected)
+                    expected[b] = b - c.shift;
+            } else {
+                for (const Seg& s : c.places[d])
+                    for (u32 i = 0; i < s.count; i++)
+                        expected[s.logical + i] = s.physical + i;
+            }
+            std::set<u32> used;
+            for (u32 l = 0; l < 1024; l++) {
+                // No block outside the device is ever handed out.
+                EXPECT_TRUE(map[l] == NO_BLOCK || map[l] < 1024) << "logical " << l << " -> " << map[l];
+                const bool isSelected = std::binary_search(selected.begin(), selected.end(), l);
+                if (!isSelected) {
+                    EXPECT_EQ(expected[l], NO_BLOCK) << "a place is given for unselected logical " << l;
+                    continue;
+                }
+                EXPECT_EQ(map[l], expected[l]) << "logical " << l;
+                if (c.rejected & (1u << d))
+                    continue;
+                // A socket that holds the image holds each block once, never on a bad block.
+                EXPECT_TRUE(used.insert(map[l]).second) << "physical " << map[l] << " used twice";
+                EXPECT_EQ(std::count(c.bad[d].begin(), c.bad[d].end(), map[l]), 0) << "on bad block " << map[l];
+            }
+        }
+        EXPECT_TRUE(host.Violations().empty()) << host.Violations().front();
+        scheme->DeleteObj();
+        scheme = nullptr;
+        EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
+        for (const auto& s : c.settings)
+            host.RemoveSetting(s.first);
+    }
+}
+
+// Commits of the selection: one per partition for 26, a single one for 115 and 116, none for
+// the EFS layout, whose padding the host takes as it is.
+TEST_F(Layouts, SelectionCommits)
+{
+    const struct {
+        u32 id;
+        Settings settings;
+        u32 commits;
+    } cases[] = {
+        {26, Parts16({{0, 9, 10}}), 16},
+        {116, Parts16({{0, 9, 10}}), 1},
+        {115, Parts21({{0, 9, 10}}, 0), 1},
+        {9, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const u32 before = host.Commits();
+        ASSERT_NE(Start(c.id, c.settings), nullptr);
+        EXPECT_EQ(host.Commits() - before, c.commits);
+        scheme->DeleteObj();
+        scheme = nullptr;
+        for (const auto& s : c.settings)
+            host.RemoveSetting(s.first);
+    }
+}
+
+// A new set of chips replaces the maps of the last one.
+TEST_F(Layouts, MapsAreRebuiltAtEveryPowerUp)
+{
+    ASSERT_NE(Start(26, Parts16({{0, 99, 90}})), nullptr);
+    const BlockList first[4] = {{10}, {}, {}, {}};
+    EXPECT_FALSE(PowerUpReports(scheme, first));
+    EXPECT_EQ(Map(0)[10], 11u);
+    const BlockList second[4] = {{}, {10}, {}, {}};
+    EXPECT_FALSE(PowerUpReports(scheme, second));
+    EXPECT_EQ(Map(0)[10], 10u);
+    EXPECT_EQ(Map(1)[10], 11u);
+}
+
+} // namespace
+} // namespace mpf
