@@ -49,12 +49,10 @@ BBMgr_GenericMPF::BBMgr_GenericMPF(u32 dev_blocks, u32 img_blocks, u32 pages_per
         m_dwPartitionLength[i] = 0;
         m_dwPartitionSize[i] = 0;
         m_dwPartitionGap[i] = 0;
-        m_part_length_str[i] = BBMgr_QualcommMPF::PartitionLengthNames[i];
-        m_part_start_str[i] = BBMgr_QualcommMPF::PartitionStartNames[i];
-        m_part_end_str[i] = BBMgr_QualcommMPF::PartitionEndNames[i];
         for (u32 d = 0; d < BB_MAX_DUTS; d++)
             m_dwPartitionBadBlocks[d][i] = 0;
     }
+    BBMgr_QualcommMPF::PartitionNamesSet(m_part_start_str, m_part_end_str, m_part_length_str);
     for (u32 d = 0; d < BB_MAX_DUTS; d++)
         m_BlockMap_p[d] = nullptr;
     m_SpecialBBmark_p = nullptr;
@@ -88,10 +86,8 @@ void BBMgr_GenericMPF::PartitionSettingsRead()
 {
     static const BBMgr_QualcommMPF::PARTITION_LINES lines = {LINE_MISSING_START, LINE_MISSING_END,
                                                               LINE_MISSING_LENGTH, LINE_END_PAST_DEVICE};
+    BBMgr_QualcommMPF::PartitionNamesSet(m_part_start_str, m_part_end_str, m_part_length_str);
     for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
-        m_part_length_str[i] = BBMgr_QualcommMPF::PartitionLengthNames[i];
-        m_part_start_str[i] = BBMgr_QualcommMPF::PartitionStartNames[i];
-        m_part_end_str[i] = BBMgr_QualcommMPF::PartitionEndNames[i];
         // This scheme checks Start and Length against the device itself, when it selects.
         BBMgr_QualcommMPF::PartitionSettingsGet(this, m_part_start_str[i], m_part_end_str[i], m_part_length_str[i],
                                                 &m_dwPartitionStart[i], &m_dwPartitionEnd[i],

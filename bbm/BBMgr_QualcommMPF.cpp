@@ -46,6 +46,15 @@ const char* const BBMgr_QualcommMPF::PartitionLengthNames[MPF_MAX_PARTITIONS] = 
     "QMP Partition 13 Length", "QMP Partition 14 Length", "QMP Partition 15 Length", "QMP Partition 16 Length",
 };
 
+void BBMgr_QualcommMPF::PartitionNamesSet(const char** startStr, const char** endStr, const char** lengthStr)
+{
+    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
+        startStr[i] = PartitionStartNames[i];
+        endStr[i] = PartitionEndNames[i];
+        lengthStr[i] = PartitionLengthNames[i];
+    }
+}
+
 void BBMgr_QualcommMPF::SettingRefuse(FlashProgAPI* api_p, const char* name, u16 line, const char* file)
 {
     char msg[120];
@@ -75,12 +84,10 @@ BBMgr_QualcommMPF::BBMgr_QualcommMPF(u32 dev_blocks, u32 img_blocks, u32 pages_p
         m_dwPartitionLength[i] = 0;
         m_dwPartitionSize[i] = 0;
         m_dwPartitionGap[i] = 0;
-        m_part_length_str[i] = PartitionLengthNames[i];
-        m_part_start_str[i] = PartitionStartNames[i];
-        m_part_end_str[i] = PartitionEndNames[i];
         for (u32 d = 0; d < BB_MAX_DUTS; d++)
             m_dwPartitionBadBlocks[d][i] = 0;
     }
+    PartitionNamesSet(m_part_start_str, m_part_end_str, m_part_length_str);
     for (u32 d = 0; d < BB_MAX_DUTS; d++)
         m_BlockMap_p[d] = nullptr;
     m_SpecialBBmark_p = nullptr;
@@ -100,11 +107,7 @@ BBMgr_QualcommMPF::~BBMgr_QualcommMPF()
 void BBMgr_QualcommMPF::Initialize()
 {
     BadBlockMgr::Initialize();
-    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
-        m_part_length_str[i] = PartitionLengthNames[i];
-        m_part_start_str[i] = PartitionStartNames[i];
-        m_part_end_str[i] = PartitionEndNames[i];
-    }
+    PartitionNamesSet(m_part_start_str, m_part_end_str, m_part_length_str);
     PartitionSettingsRead();
     GapsDeselect();
     BlockMapsAlloc(m_api_p, m_BlockMap_p, m_dev_blocks, kSrcFile);

@@ -39,6 +39,8 @@ public:
     static const char* const PartitionStartNames[MPF_MAX_PARTITIONS];
     static const char* const PartitionEndNames[MPF_MAX_PARTITIONS];
     static const char* const PartitionLengthNames[MPF_MAX_PARTITIONS];
+    // Points a scheme's three name tables at them.
+    static void PartitionNamesSet(const char** startStr, const char** endStr, const char** lengthStr);
 
     // Source positions of the errors a partition's settings can raise.
     struct PARTITION_LINES {
