@@ -133,10 +133,11 @@ void SimKernel::Run(Process* p)
     p->blocked = false;
     p->deathReason = reason;
     ReleaseOwnedLocked(p);
-    m_changed.notify_all();
-    lock.unlock();
+    // Reported before the waiters wake, so that a peer told of the death finds the report.
     if (!reason.empty())
         Report("SimKernel: process " + p->name + " died: " + reason + "\n");
+    m_changed.notify_all();
+    lock.unlock();
 }
 
 // A process that ends takes its buffers with it, queued or held, as OSE does.
