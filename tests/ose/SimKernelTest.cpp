@@ -62,6 +62,16 @@ void ThrowingProcess()
 
 void ReturningProcess() {}
 
+// Answers one signal, then stops itself.
+void StoppingProcess()
+{
+    const ose::SIGSELECT any[] = {0};
+    union SIGNAL* s = ose::receive(any);
+    ose::PROCESS from = ose::sender(&s);
+    ose::send(&s, from);
+    ose::stop(ose::current_process());
+}
+
 struct KernelFixture : ::testing::Test {
     SimKernel& k = SimKernel::Get();
     std::vector<ose::PROCESS> started;
@@ -210,6 +220,25 @@ TEST_F(KernelFixture, KillUnwindsABlockedReceiveAndFreesWhatTheProcessHeld)
     EXPECT_FALSE(k.IsAlive(echo));
     EXPECT_EQ(k.DeathReason(echo), "");
     EXPECT_EQ(k.LiveBuffers(), liveAtStart);
+}
+
+TEST_F(KernelFixture, StoppedProcessTakesNoMoreSignalsUntilKilled)
+{
+    ose::PROCESS p = Start("stopper", StoppingProcess);
+    Post(p, 6);
+    const ose::SIGSELECT sel[] = {0};
+    SimKernel::WAIT_RESULT_E why;
+    union SIGNAL* r = k.ReceiveFrom(sel, p, 60000, &why);
+    ASSERT_NE(r, nullptr);
+    ose::free_buf(&r);
+    ASSERT_TRUE(k.WaitBlocked(p, 60000));
+    Post(p, 7);
+    EXPECT_TRUE(k.WaitBlocked(p, 60000));
+    EXPECT_EQ(k.QueuedSignals(p), 1u);
+    EXPECT_TRUE(k.IsAlive(p));
+    k.Kill(p);
+    EXPECT_FALSE(k.IsAlive(p));
+    EXPECT_EQ(k.DeathReason(p), "");
 }
 
 TEST_F(KernelFixture, MisusedBuffersAreRefused)
