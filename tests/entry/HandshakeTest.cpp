@@ -100,6 +100,8 @@ TEST_F(HandshakeFixture, HostGetsTheAlgorithmCallsThroughItAndDestroysIt)
     EXPECT_EQ(Count(debug, "LmAlgInit():  Received ptr to ProgAPI\n"), 1u);
     EXPECT_EQ(Count(debug, "LmAlgInit():  Sent ptr to TWAlgorithm.\n"), 1u);
     EXPECT_EQ(host.Memory().LiveCount(), 0u);
+    // The module frees each request after answering it.
+    ASSERT_TRUE(kernel.WaitBlocked(loader.AlgProcess(), 60000));
     EXPECT_EQ(kernel.LiveBuffers(), liveSignals);
 }
 
