@@ -218,7 +218,7 @@ TEST_F(ChipFaults, WrongIdIsWhatTheChipAnswers)
     chip.SetId(id, 3);
     RunScript(chip, "C90 A00 REC RDA R10 REC");
     const u8 none[1] = {0};
-    EXPECT_THROW(chip.SetId(none, 0), sim::ChipFileError);
+    EXPECT_THROW(chip.SetId(none, 0), sim::ChipError);
 }
 
 TEST_F(ChipFaults, WpStuckLowRefusesProgramAndErase)
@@ -296,7 +296,7 @@ TEST_F(ChipFaults, SeededFactoryBadBlocksAreRepeatable)
         EXPECT_EQ(Peek(chip, Row(block, 1))[2048], 0x00) << block;
     }
     EXPECT_EQ(chip.AllocatedBlocks(), 0u);
-    EXPECT_THROW(chip.AddFactoryBadBlock(FactoryMark{1024, 3, 0, FactoryErase_E::CLEARS_MARK, false}), sim::ChipFileError);
+    EXPECT_THROW(chip.AddFactoryBadBlock(FactoryMark{1024, 3, 0, FactoryErase_E::CLEARS_MARK, false}), sim::ChipError);
 }
 
 TEST_F(ChipFaults, PowerLossLeavesTheRunningOperationPartlyDone)

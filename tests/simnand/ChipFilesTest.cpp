@@ -10,7 +10,7 @@
 namespace {
 
 using chiptest::Row;
-using sim::ChipFileError;
+using sim::ChipError;
 using sim::ChipTiming;
 using sim::FactoryErase_E;
 using sim::FactoryMark;
@@ -188,12 +188,12 @@ TEST_F(ChipFiles, WrongSizedDumpsAreRefusedAndChangeNothing)
         other.SetTiming(ChipTiming::Instant());
         const u8 b = 0x12;
         other.PageProgram(Row(2, 0), 0, &b, 1);
-        EXPECT_THROW(other.LoadContents(bad), ChipFileError);
-        EXPECT_THROW(other.Load(bad, state), ChipFileError);
+        EXPECT_THROW(other.LoadContents(bad), ChipError);
+        EXPECT_THROW(other.Load(bad, state), ChipError);
         EXPECT_EQ(Page(other, Row(2, 0))[0], 0x12);
         EXPECT_TRUE(other.FactoryBadBlocks().empty());
     }
-    EXPECT_THROW(chip.LoadContents(files.Make("missing")), ChipFileError);
+    EXPECT_THROW(chip.LoadContents(files.Make("missing")), ChipError);
 }
 
 TEST_F(ChipFiles, BrokenStateFilesAreRefusedWithTheirLine)
@@ -221,7 +221,7 @@ TEST_F(ChipFiles, BrokenStateFilesAreRefusedWithTheirLine)
         try {
             chip.LoadState(state);
             ADD_FAILURE() << "accepted";
-        } catch (const ChipFileError& e) {
+        } catch (const ChipError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
         EXPECT_EQ(chip.FactoryBadBlocks().size(), 3u) << "nothing changed";

@@ -4,15 +4,14 @@
 
 namespace sim {
 
-ChipArray::Block& ChipArray::Allocate(u32 block, const u8* contents)
+ChipArray::Block& ChipArray::Allocate(u32 block)
 {
     std::unique_ptr<Block>& slot = m_blocks[block];
     if (!slot) {
-        // Default-initialised: the contents are copied in at once, no need to clear first.
+        // Default-initialised: the caller writes the contents once, no need to clear first.
         slot.reset(new Block);
         m_allocated++;
     }
-    std::memcpy(slot->data, contents, sizeof(slot->data));
     std::memset(slot->programCounts, 0, sizeof(slot->programCounts));
     return *slot;
 }

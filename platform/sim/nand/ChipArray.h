@@ -20,8 +20,8 @@ public:
 
     Block* Find(u32 block) { return m_blocks[block].get(); }
     const Block* Find(u32 block) const { return m_blocks[block].get(); }
-    // A fresh block with the given contents (kBlockBytes) and no programs counted.
-    Block& Allocate(u32 block, const u8* contents);
+    // A block with no programs counted; its contents are the caller's to fill.
+    Block& Allocate(u32 block);
     void Release(u32 block);
     void Clear();
     u32 Allocated() const { return m_allocated; }

@@ -64,7 +64,7 @@ void NandChip::SaveContents(const std::string& path) const
 {
     File out(path, "wb");
     if (!out.f)
-        throw ChipFileError("cannot create " + path);
+        throw ChipError("cannot create " + path);
     std::vector<u8> image(kBlockBytes);
     for (u32 b = 0; b < kBlocks; b++) {
         const ChipArray::Block* blk = m_array->Find(b);
@@ -72,10 +72,10 @@ void NandChip::SaveContents(const std::string& path) const
         if (!blk)
             ErasedImage(b, image.data());
         if (std::fwrite(data, 1, kBlockBytes, out.f) != kBlockBytes)
-            throw ChipFileError("cannot write " + path);
+            throw ChipError("cannot write " + path);
     }
     if (std::fflush(out.f) != 0)
-        throw ChipFileError("cannot write " + path);
+        throw ChipError("cannot write " + path);
 }
 
 // Blocks that read as erased (with their factory marks) take no memory after loading. A page
@@ -86,23 +86,24 @@ std::unique_ptr<ChipArray> NandChip::ReadContents(const std::string& path, const
 {
     File in(path, "rb");
     if (!in.f)
-        throw ChipFileError("cannot open " + path);
+        throw ChipError("cannot open " + path);
     std::unique_ptr<ChipArray> loaded(new ChipArray);
     std::vector<u8> data(kBlockBytes);
     std::vector<u8> erased(kBlockBytes);
     for (u32 b = 0; b < kBlocks; b++) {
         if (std::fread(data.data(), 1, kBlockBytes, in.f) != kBlockBytes)
-            throw ChipFileError(path + " is shorter than a whole chip (" + std::to_string(kDeviceBytes) + " bytes)");
+            throw ChipError(path + " is shorter than a whole chip (" + std::to_string(kDeviceBytes) + " bytes)");
         ErasedBlock(marks, b, erased.data());
         if (std::memcmp(data.data(), erased.data(), kBlockBytes) == 0)
             continue;
-        ChipArray::Block& blk = loaded->Allocate(b, data.data());
+        ChipArray::Block& blk = loaded->Allocate(b);
+        std::memcpy(blk.data, data.data(), kBlockBytes);
         for (u32 p = 0; p < kPagesPerBlock; p++)
             blk.programCounts[p] =
                 std::memcmp(data.data() + p * kPageBytes, erased.data() + p * kPageBytes, kPageBytes) != 0;
     }
     if (std::fgetc(in.f) != EOF)
-        throw ChipFileError(path + " is longer than a whole chip (" + std::to_string(kDeviceBytes) + " bytes)");
+        throw ChipError(path + " is longer than a whole chip (" + std::to_string(kDeviceBytes) + " bytes)");
     return loaded;
 }
 
@@ -151,7 +152,7 @@ void NandChip::SaveState(const std::string& path) const
     File out(path, "wb");
     const std::string text = s.str();
     if (!out.f || std::fwrite(text.data(), 1, text.size(), out.f) != text.size() || std::fflush(out.f) != 0)
-        throw ChipFileError("cannot write " + path);
+        throw ChipError("cannot write " + path);
 }
 
 namespace {
@@ -164,7 +165,7 @@ struct Parser {
 
     [[noreturn]] void Fail(const std::string& why) const
     {
-        throw ChipFileError(path + " line " + std::to_string(lineNo) + ": " + why);
+        throw ChipError(path + " line " + std::to_string(lineNo) + ": " + why);
     }
     std::string Word()
     {
@@ -212,7 +213,7 @@ void NandChip::ParseState(const std::string& path, StateFile& st) const
 {
     File in(path, "rb");
     if (!in.f)
-        throw ChipFileError("cannot open " + path);
+        throw ChipError("cannot open " + path);
     std::string text;
     char chunk[4096];
     size_t n;
@@ -293,9 +294,9 @@ void NandChip::ParseState(const std::string& path, StateFile& st) const
         p.End();
     }
     if (lineNo == 0)
-        throw ChipFileError(path + " is empty");
+        throw ChipError(path + " is empty");
     if (!ended)
-        throw ChipFileError(path + " is cut short (no end line)");
+        throw ChipError(path + " is cut short (no end line)");
     if (st.id.empty())
         st.id = m_id;
 }

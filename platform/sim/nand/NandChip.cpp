@@ -19,6 +19,21 @@ const u32 kViolationsKept = 1000;
 u32 BlockOf(u32 row) { return (row / kPagesPerBlock) % kBlocks; }
 u32 PageOf(u32 row) { return row % kPagesPerBlock; }
 u32 RowOf(u32 row) { return row % kPages; }
+
+// dst &= src, a word at a time: this runs for every byte a job programs.
+void AndInto(u8* dst, const u8* src, u32 n)
+{
+    u32 i = 0;
+    for (; i + 8 <= n; i += 8) {
+        u64 a, b;
+        std::memcpy(&a, dst + i, 8);
+        std::memcpy(&b, src + i, 8);
+        a &= b;
+        std::memcpy(dst + i, &a, 8);
+    }
+    for (; i < n; i++)
+        dst[i] &= src[i];
+}
 } // namespace
 
 ChipTiming ChipTiming::Instant()
@@ -209,7 +224,7 @@ FaultRule* NandChip::Fire(FaultKind_E kind, ChipOp_E op, u32 row, bool transient
 void NandChip::AddFactoryBadBlock(const FactoryMark& mark)
 {
     if (mark.block >= kBlocks)
-        throw ChipFileError("factory bad block " + std::to_string(mark.block) + " is outside the chip");
+        throw ChipError("factory bad block " + std::to_string(mark.block) + " is outside the chip");
     FactoryMark* existing = FactoryMarkOf(mark.block);
     if (existing)
         *existing = mark;
@@ -260,7 +275,7 @@ const FactoryMark* NandChip::FactoryMarkOf(u32 block) const
 void NandChip::SetId(const u8* bytes, u32 count)
 {
     if (count == 0 || count > 8)
-        throw ChipFileError("an ID has 1 to 8 bytes, not " + std::to_string(count));
+        throw ChipError("an ID has 1 to 8 bytes, not " + std::to_string(count));
     m_id.assign(bytes, bytes + count);
 }
 
@@ -285,9 +300,8 @@ u8* NandChip::PageForWrite(u32 row)
     u32 block = BlockOf(row);
     ChipArray::Block* b = m_array->Find(block);
     if (!b) {
-        std::vector<u8> image(kBlockBytes);
-        ErasedImage(block, image.data());
-        b = &m_array->Allocate(block, image.data());
+        b = &m_array->Allocate(block);
+        ErasedImage(block, b->data);
     }
     return b->data + PageOf(row) * kPageBytes;
 }
@@ -340,8 +354,7 @@ void NandChip::ApplyProgram(u32 row, u32 bytes, u32 extraZeros, u32 seed)
         Violation("block %u page %u programmed %u times since its erase (limit %u)", BlockOf(row), p,
                   b->programCounts[p], m_partialProgramLimit);
     // Programming only ever takes bits from 1 to 0.
-    for (u32 i = 0; i < bytes; i++)
-        page[i] &= m_pageRegister[i];
+    AndInto(page, m_pageRegister, bytes);
     if (extraZeros) {
         ChipRandom rng(seed ^ (row * 0x9E3779B9u));
         for (u32 n = 0, tries = 0; n < extraZeros && tries < 64 * extraZeros; tries++) {

@@ -136,8 +136,9 @@ struct ChipCounters {
     u64 resets = 0;   // FFh
 };
 
-struct ChipFileError : std::runtime_error {
-    explicit ChipFileError(const std::string& what) : std::runtime_error(what) {}
+// A refused chip setting, or a file that cannot be saved or is not a chip's.
+struct ChipError : std::runtime_error {
+    explicit ChipError(const std::string& what) : std::runtime_error(what) {}
 };
 
 class ChipArray;
