@@ -18,8 +18,9 @@ const u32 ADAPTER_Q731 = 731;
 const u32 DIRECT_PIN_ADAPTERS[] = {ADAPTER_TSOP48_NAND, ADAPTER_Q731};
 const u32 NUM_DIRECT_PIN_ADAPTERS = sizeof(DIRECT_PIN_ADAPTERS) / sizeof(DIRECT_PIN_ADAPTERS[0]);
 
-// Adapters on which power up leaves pin 179 alone (two entries).
+// Adapters on which power up leaves pin 179 alone (two entries; 0 is no adapter).
 const u32 PIN179_FREE_ADAPTERS[2] = {ADAPTER_Q731, 0};
+const u32 NUM_PIN179_FREE_ADAPTERS = 2;
 
 inline bool AdapterInList(u32 adapter, const u32* list, u32 count)
 {

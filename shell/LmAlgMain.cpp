@@ -58,7 +58,8 @@ ose::LM_CONFIGURATION lm_configuration __attribute__((section("lm_conf"), used))
 };
 
 namespace {
-// The loader relocates the record's own address; set it once the record's place is known.
+// The loader relocates the record's own address; set it once the record's place is known
+// (its low 32 bits where addresses are wider).
 const bool s_lmConfigSelf = (ose::BigEndianWordSet(lm_configuration.self, static_cast<u32>(reinterpret_cast<std::uintptr_t>(&lm_configuration))), true);
 } // namespace
 
@@ -75,11 +76,7 @@ const ose::LM_PROC_ENTRY lm_static_procs[] = {
     {nullptr, nullptr, 0, 0, ose::LM_PROC_PRIORITISED, nullptr},
 };
 
-void lm_alg_main()
-{
-    (void)s_lmConfigSelf;
-    LmAlgInit();
-}
+void lm_alg_main() { LmAlgInit(); }
 
 void LmAlgInit()
 {
