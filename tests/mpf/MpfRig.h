@@ -5,8 +5,8 @@
 
 #include "bbm/BbmRig.h"
 
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +122,22 @@ struct MpfRig : bbm::BbmRig {
         return out;
     }
 
+    // A line of " %d," entries only.
+    static bool SummaryEntries(const std::string& t)
+    {
+        size_t i = 0;
+        while (i < t.size()) {
+            if (t[i] != ' ' || i + 1 >= t.size() || !std::isdigit(static_cast<unsigned char>(t[i + 1])))
+                return false;
+            for (i++; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); i++) {
+            }
+            if (i >= t.size() || t[i] != ',')
+                return false;
+            i++;
+        }
+        return !t.empty();
+    }
+
     // The event-log lines after the registry's and the summary's own.
     std::vector<std::string> SchemeLines() const
     {
@@ -133,7 +149,7 @@ struct MpfRig : bbm::BbmRig {
             // The bad-block summary, and its continuation lines of " %d," entries.
             if (t.rfind("Skt", 0) == 0 && t.find("bad blocks=") != std::string::npos)
                 continue;
-            if (std::regex_match(t, std::regex("( [0-9]+,)+")))
+            if (SummaryEntries(t))
                 continue;
             out.push_back(t);
         }
