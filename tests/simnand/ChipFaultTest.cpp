@@ -193,6 +193,25 @@ TEST_F(ChipFaults, TransientBitFlipsChangeTheReadNotTheArray)
     EXPECT_NE(ReadBack(chip, Row(9, 2)), first) << "another seed, other bits";
 }
 
+TEST_F(ChipFaults, BitFlipsStayInTheirColumns)
+{
+    const std::vector<u8> data = Pattern(4);
+    Program(Row(9, 5), data);
+    chip.AddFault(FaultRule::ReadBitFlips(9, 5, 16, true, 7).Within(512, 512));
+    chip.AddFault(FaultRule::ReadBitFlips(9, 6, 100, true, 7).Within(2110, 0));
+    std::vector<u8> got = ReadBack(chip, Row(9, 5));
+    EXPECT_EQ(BitsDiffering(got, data), 16u);
+    for (u32 i = 0; i < kPageBytes; i++) {
+        if (i < 512 || i >= 1024) {
+            ASSERT_EQ(got[i], data[i]) << i;
+        }
+    }
+    got = ReadBack(chip, Row(9, 6));
+    EXPECT_EQ(got[2110], 0x00);
+    EXPECT_EQ(got[2111], 0x00);
+    EXPECT_EQ(BitsDiffering(got, std::vector<u8>(kPageBytes, 0xFF)), 16u) << "at most every bit of the range";
+}
+
 TEST_F(ChipFaults, StoredBitFlipsCorruptTheProgrammedPage)
 {
     chip.AddFault(FaultRule::ReadBitFlips(9, 2, 4, false));

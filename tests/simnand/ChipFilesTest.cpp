@@ -91,7 +91,7 @@ struct ChipFiles : ::testing::Test {
         chip.AddFactoryBadBlock(kept);
         chip.BlockErase(Row(13, 0));
         chip.BlockErase(Row(14, 0));
-        chip.AddFault(FaultRule::ReadBitFlips(7, 1, 2, true, 99));
+        chip.AddFault(FaultRule::ReadBitFlips(7, 1, 2, true, 99).Within(100, 50));
         chip.SetTimingOverride(sim::ChipOp_E::ERASE, 3, -1, 1234);
         const u8 id[5] = {0xEC, 0xF1, 0x80, 0x15, 0x50};
         chip.SetId(id, 5);
@@ -122,6 +122,8 @@ TEST_F(ChipFiles, SaveThenLoadGivesTheSameChip)
     ASSERT_EQ(copy.Faults().size(), 2u);
     EXPECT_EQ(copy.Faults()[0].matched, 5u);
     EXPECT_EQ(copy.Faults()[1].seed, 99u);
+    EXPECT_EQ(copy.Faults()[1].column, 100u);
+    EXPECT_EQ(copy.Faults()[1].span, 50u);
 
     // The copy carries on where the original stood: its 7th program fails.
     const u8 b = 0;
@@ -203,7 +205,7 @@ TEST_F(ChipFiles, BrokenStateFilesAreRefusedWithTheirLine)
         const char* message;
     } cases[] = {
         {"nand-chip-state 1\nfactory 1024 3 0 clears-mark 0\nend\n", "line 2"},
-        {"nand-chip-state 1\nfault program-fail program 7 64 0 0 not-done 1 1 1 0 0\nend\n", "line 2"},
+        {"nand-chip-state 1\nfault program-fail program 7 64 0 0 not-done 1 1 1 0 0 0 0\nend\n", "line 2"},
         {"nand-chip-state 1\ncounts 65535 2 1\nend\n", "line 2"},
         {"nand-chip-state 1\nid\nend\n", "line 2"},
         {"nand-chip-state 1\npresent 1\nbogus 3\nend\n", "line 3"},

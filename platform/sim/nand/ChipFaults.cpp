@@ -50,8 +50,15 @@ FaultRule FaultRule::ReadBitFlips(s32 block, s32 page, u32 bits, bool transient,
     return r;
 }
 
-void FlipBits(u8* buffer, u32 length, u32 bits, u32 seed, u32 row)
+void FlipBits(u8* page, const FaultRule& rule, u32 row)
 {
+    if (rule.column >= nand::kPageBytes)
+        return;
+    u32 room = nand::kPageBytes - rule.column;
+    u32 length = rule.span == 0 || rule.span > room ? room : rule.span;
+    u8* buffer = page + rule.column;
+    u32 bits = rule.bits;
+    u32 seed = rule.seed;
     u32 total = length * 8;
     if (bits >= total) {
         for (u32 i = 0; i < length; i++)

@@ -128,7 +128,7 @@ void NandChip::SaveState(const std::string& path) const
         s << "fault " << kKindNames[static_cast<int>(r.kind)] << " " << kOpNames[static_cast<int>(r.op)] << " "
           << r.block << " " << r.page << " " << r.nth << " " << r.times << " "
           << kEffectNames[static_cast<int>(r.effect)] << " " << r.bits << " " << (r.transient ? 1 : 0) << " "
-          << r.seed << " " << r.matched << " " << r.fired << "\n";
+          << r.seed << " " << r.column << " " << r.span << " " << r.matched << " " << r.fired << "\n";
     for (const TimingOverride& t : m_timingOverrides)
         s << "timing " << kOpNames[static_cast<int>(t.op)] << " " << t.block << " " << t.page << " " << t.ns << "\n";
     // Program counts as runs of equal counts over consecutive rows: a chip programmed once
@@ -270,6 +270,8 @@ void NandChip::ParseState(const std::string& path, StateFile& st) const
             r.bits = static_cast<u32>(p.Number(0, u32Max));
             r.transient = p.Number(0, 1) != 0;
             r.seed = static_cast<u32>(p.Number(0, u32Max));
+            r.column = static_cast<u32>(p.Number(0, kPageBytes - 1));
+            r.span = static_cast<u32>(p.Number(0, kPageBytes));
             r.matched = static_cast<u32>(p.Number(0, u32Max));
             r.fired = static_cast<u32>(p.Number(0, u32Max));
             st.faults.push_back(r);

@@ -24,9 +24,12 @@ private:
     u64 m_state;
 };
 
-// Inverts `bits` distinct bits of the buffer (at most all of them), at positions chosen by the
-// seed and the page's row, so that a page always flips at the same places.
-void FlipBits(u8* buffer, u32 length, u32 bits, u32 seed, u32 row);
+struct FaultRule;
+
+// Inverts the rule's bits in its column range of the page (at most every bit there), at
+// positions chosen by the seed and the page's row, so that a page always flips at the same
+// places.
+void FlipBits(u8* page, const FaultRule& rule, u32 row);
 
 } // namespace sim
 

@@ -231,7 +231,8 @@ void NandChip::AddFactoryBadBlock(const FactoryMark& mark)
     else
         m_factory.push_back(mark);
     // A block already holding data gets its mark written over that data.
-    if (ChipArray::Block* b = m_array->Find(mark.block)) {
+    ChipArray::Block* b = m_array->Find(mark.block);
+    if (b && !mark.cleared) {
         for (u32 p = 0; p < 8; p++)
             if (mark.pageMask & (1u << p))
                 b->data[p * kPageBytes + kMainBytes] = mark.value;
@@ -367,7 +368,7 @@ void NandChip::ApplyProgram(u32 row, u32 bytes, u32 extraZeros, u32 seed)
         }
     }
     if (FaultRule* r = Fire(FaultKind_E::READ_BIT_FLIPS, ChipOp_E::PROGRAM, row, false))
-        FlipBits(page, kPageBytes, r->bits, r->seed, row);
+        FlipBits(page, *r, row);
 }
 
 void NandChip::ApplyErase(u32 block, u32 pages)
@@ -397,7 +398,7 @@ void NandChip::LoadPageRegister(u32 row)
 {
     PeekPage(row, m_pageRegister);
     if (FaultRule* r = Fire(FaultKind_E::READ_BIT_FLIPS, ChipOp_E::READ, row, true))
-        FlipBits(m_pageRegister, kPageBytes, r->bits, r->seed, row);
+        FlipBits(m_pageRegister, *r, row);
 }
 
 // --- Status and violations ---------------------------------------------------------------------

@@ -93,6 +93,9 @@ struct FaultRule {
     u32 bits = 1;          // bits flipped per read (READ_BIT_FLIPS) or extra zeros (EXTRA_ZEROS)
     bool transient = true; // flips: on every read only; false: stored into the page when programmed
     u32 seed = 1;
+    // Flips land in the bytes [column, column + span) of the page (span 0: to its end).
+    u32 column = 0;
+    u32 span = 0;
     // Progress, kept in the state file.
     u32 matched = 0;
     u32 fired = 0;
@@ -103,6 +106,7 @@ struct FaultRule {
     static FaultRule ReadBitFlips(s32 block, s32 page, u32 bits, bool transient = true, u32 seed = 1);
     FaultRule& Nth(u32 n) { nth = n; return *this; }
     FaultRule& Times(u32 n) { times = n; return *this; }
+    FaultRule& Within(u32 firstColumn, u32 bytes) { column = firstColumn; span = bytes; return *this; }
 };
 
 // How a factory bad block is marked, and what an erase does to it.
