@@ -36,8 +36,11 @@ run() { # name, cmake options...
 
 mkdir -p build
 run native || status=1
+# The sanitizers' instrumentation makes the compiler's may-be-uninitialised analysis report
+# false positives inside the standard library; the native build keeps that warning.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run sanitize -DNANDALG_SANITIZE=ON -DNANDALG_GTEST_FROM_SOURCE=ON || status=1
+    run sanitize -DNANDALG_SANITIZE=ON -DNANDALG_GTEST_FROM_SOURCE=ON \
+    -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized || status=1
 run powerpc -DCMAKE_TOOLCHAIN_FILE=cmake/powerpc-linux-gnu.cmake || status=1
 [ $status -eq 0 ] && echo "all three builds passed" || echo "FAILED: see the builds above"
 exit $status
