@@ -146,6 +146,22 @@ TEST_F(Board, RegistrationInitialisesOnceAndANullHostIsIgnored)
     EXPECT_EQ(LM_Phapi::m_flashapi_p, &other);
 }
 
+TEST_F(Board, BeforeAnyHostTheLazyEntriesTouchNothing)
+{
+    const u64 accesses = bus.accessCount;
+    EXPECT_EQ(::ActiveDUTMaskGet(), 0);
+    EXPECT_EQ(::ActiveSocketMaskGet(), 0);
+    ::ScopePinSet(true);
+    EXPECT_EQ(::SingleSktBaseAddrGet(), nullptr);
+    EXPECT_EQ(::GangSktBaseAddrGet(), nullptr);
+    EXPECT_EQ(SysEvtChk(), 0);
+    theLM_Phapi.SetGangSktMode(3);
+    theLM_Phapi.OSC_Control_A31(true, static_cast<AlgorithmTypes::OSC_FREQ_E>(1));
+    EXPECT_EQ(theLM_Phapi.FPGAVerGet(), 0);
+    EXPECT_EQ(bus.accessCount, accesses);
+    EXPECT_FALSE(LM_Phapi::m_initialized);
+}
+
 int g_calls[3];
 void Callback0() { ++g_calls[0]; }
 void Callback2() { ++g_calls[2]; }
