@@ -80,8 +80,9 @@ enum class FaultKind_E { PROGRAM_FAIL, ERASE_FAIL, STUCK_BUSY, READ_BIT_FLIPS };
 
 // One declarative fault. It applies to the operations that match its address filter (block and
 // page, -1 = any); `nth` > 0 makes it fire only from the nth matching operation of this chip on
-// (1-based), and `times` > 0 limits how often it fires. Everything is deterministic: bit-flip
-// positions come from `seed` and the page address.
+// (1-based), and `times` > 0 limits how often it fires. A stuck operation ends only at a reset
+// (FFh) or a power loss, each of which leaves a program or erase half done. Everything is
+// deterministic: bit-flip positions come from `seed` and the page address.
 struct FaultRule {
     FaultKind_E kind = FaultKind_E::PROGRAM_FAIL;
     ChipOp_E op = ChipOp_E::PROGRAM; // the operation that sticks (STUCK_BUSY)
@@ -111,7 +112,7 @@ struct FaultRule {
 
 // How a factory bad block is marked, and what an erase does to it.
 enum class FactoryErase_E {
-    CLEARS_MARK, // the erase succeeds and the mark is gone (what real parts do)
+    CLEARS_MARK, // the erase succeeds and the mark is gone: the default, and the hazard
     FAILS,       // the erase reports failure and changes nothing
     KEEPS_MARK,  // the erase reports success but the mark survives
 };
