@@ -43,6 +43,35 @@ std::vector<std::string> Short(const char* format, const std::vector<std::pair<i
 const char kShortSkt[] = "Not enough blocks in partition %d on SKT %d \n";
 const char kShortDut[] = "Not enough blocks in partition %d on DUT%d \n";
 
+// Sixteen partitions of 64 blocks, each with 60 image blocks.
+std::vector<Part> SixteenParts()
+{
+    std::vector<Part> p;
+    for (u32 i = 0; i < 16; i++)
+        p.push_back({64 * i, 64 * i + 63, 60});
+    return p;
+}
+
+std::vector<Span> SixteenSelected()
+{
+    std::vector<Span> r;
+    for (u32 i = 0; i < 16; i++)
+        r.push_back({64 * i, 60});
+    return r;
+}
+
+// Their places on a socket with bad blocks 963 and 1020, both in the last partition.
+std::vector<Seg> SixteenPlaces()
+{
+    std::vector<Seg> p;
+    for (u32 i = 0; i < 15; i++)
+        p.push_back({64 * i, 60, 64 * i});
+    p.push_back({960, 3, 960});
+    p.push_back({963, 56, 964});
+    p.push_back({1019, 1, 1021});
+    return p;
+}
+
 std::vector<LayoutCase> Cases()
 {
     const u32 N = NO_BLOCK;
@@ -90,6 +119,17 @@ std::vector<LayoutCase> Cases()
          {{1, 500, 1002}, {}, {}, {}},
          {{0, 1000}},
          {{{0, 1, 0}, {1, 498, 2}, {499, 501, 501}}, {}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"26: all sixteen partitions used, the last one's spare blocks at the device end",
+         26,
+         Parts16(SixteenParts()),
+         {{}, {}, {}, {963, 1020}},
+         SixteenSelected(),
+         {{}, {}, {}, SixteenPlaces()},
          0,
          0,
          {},

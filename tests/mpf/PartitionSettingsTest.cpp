@@ -190,6 +190,18 @@ TEST_F(Settings_, APartitionWithoutAnEndFailsTheMapAssertion)
     }
 }
 
+// Only the partitions the count names are read, numbered from 0.
+TEST_F(Settings_, TheV21CountNamesThePartitionsRead)
+{
+    const Settings s = Parts21({{0, 99, 90}, {100, 199, 90}}, 0, 1);
+    ASSERT_NE(Start(115, s), nullptr);
+    for (const char* name : {"QMP Partition 0 Start", "QMP Partition 0 End", "QMP Partition 0 Length"})
+        EXPECT_TRUE(host.WasQueried(name)) << name;
+    for (const char* name : {"QMP Partition 1 Start", "QMP Partition 1 End", "QMP Partition 1 Length"})
+        EXPECT_FALSE(host.WasQueried(name)) << name;
+    EXPECT_EQ(Selected(), Blocks({{0, 90}}));
+}
+
 struct MarkCase {
     const char* what;
     u32 id;
