@@ -129,9 +129,9 @@ void BBMgr_QualcommMPF_21::Initialize()
     if (blockWords == 0 || m_DataOffset % blockWords != 0)
         m_api_p->ExceptionRaise(553, LINE_OFFSET_NOT_BLOCK, kSrcFile,
                                 "This algorithm only supports data beginning at a block offset.");
-    if (m_DataOffset / blockWords > m_dev_blocks)
+    if (blockWords && m_DataOffset / blockWords > m_dev_blocks)
         BBMgr_QualcommMPF::SettingRefuse(m_api_p, "QMP Data Offset", __LINE__, kSrcFile);
-    m_DataOffsetBlocks = m_DataOffset / blockWords;
+    m_DataOffsetBlocks = blockWords ? m_DataOffset / blockWords : 0;
     BBMgr_QualcommMPF::BlockRangeSelect(m_api_p, 0, m_DataOffsetBlocks, m_dev_blocks, false, false);
 
     static const BBMgr_QualcommMPF::PARTITION_LINES lines = {LINE_MISSING_START, LINE_MISSING_END,
