@@ -455,7 +455,9 @@ void NANDHardwareAPI::InitPins(PIN_NAME_E ce, PIN_NAME_E we, PIN_NAME_E oe, PIN_
     m_PinCLE = cle;
     m_SwitchMask = 0;
     m_SwitchMask2 = 0;
-    Wr(m_SM_PIN_ROUTE_REG, 0);
+    // The routing register belongs to the engine; an FPGA without one has nothing to route.
+    if (m_SpeedUp)
+        Wr(m_SM_PIN_ROUTE_REG, 0);
     m_api_p->PinSetupBegin(16);
 
     if (m_DirectPinMode) {
@@ -478,7 +480,8 @@ void NANDHardwareAPI::InitPins(PIN_NAME_E ce, PIN_NAME_E we, PIN_NAME_E oe, PIN_
         } else if (oe == 187) {
             Wr(m_PinSelectReg_p, static_cast<u16>((Rd(m_PinSelectReg_p) & 0xF000) | 0x800));
             m_SwitchMask |= 0x08000000;
-            SetBits32(m_SM_PIN_ROUTE_REG, 0x00400000);
+            if (m_SpeedUp)
+                SetBits32(m_SM_PIN_ROUTE_REG, 0x00400000);
         } else {
             ExceptionThrow(33, __LINE__, s_File, "unsupported setting for OE pin");
         }

@@ -1,6 +1,7 @@
 // Engine generation detection, its messages, features and rejections, and the settings read
 // at initialisation.
 #include "RegisterBench.h"
+#include "RigBench.h"
 
 namespace {
 
@@ -36,17 +37,19 @@ const VersionCase kVersions[] = {
     {0x1234, 0, 0, nullptr, false, false, false, false},
 };
 
-TEST_F(RegisterBench, EveryGenerationIsDetectedWithItsMessageAndFeatures)
+class Detection : public nandtest::RigBench {};
+
+TEST_F(Detection, EveryGenerationIsDetectedWithItsMessageAndFeatures)
 {
     for (const VersionCase& c : kVersions) {
         SCOPED_TRACE(testing::Message() << std::hex << "version 0x" << c.version << " revision " << int(c.revision));
-        Reset();
-        sim::CallResult r = Init(c.version, c.revision);
+        Make(c.version, c.revision);
+        sim::CallResult r = Init();
 
         char first[64];
         std::snprintf(first, sizeof first, "FPGA version (0x%X; revision %d)", c.version, c.revision);
-        ASSERT_FALSE(host->EventLog().empty());
-        EXPECT_EQ(host->EventLog()[0].text, first);
+        ASSERT_FALSE(Host().EventLog().empty());
+        EXPECT_EQ(Host().EventLog()[0].text, first);
         EXPECT_NE(sim::DebugText().find(std::string(first) + "\n"), std::string::npos);
 
         EXPECT_EQ(r.raised, c.error != 0) << r.error.text;
@@ -60,14 +63,14 @@ TEST_F(RegisterBench, EveryGenerationIsDetectedWithItsMessageAndFeatures)
             char expect[96];
             std::snprintf(expect, sizeof expect,
                           "I expect to see a standard FPGA version 8 or higher, but this is version 0x%X", c.version);
-            EXPECT_TRUE(host->EventLogHas(expect));
+            EXPECT_TRUE(Host().EventLogHas(expect));
         }
         if (c.text && c.error == 0) {
-            ASSERT_EQ(host->EventLog().size(), 2u);
-            EXPECT_EQ(host->EventLog()[1].text, c.text);
+            ASSERT_EQ(Host().EventLog().size(), 2u);
+            EXPECT_EQ(Host().EventLog()[1].text, c.text);
         }
         if (!c.text) {
-            EXPECT_EQ(host->EventLog().size(), 1u);
+            EXPECT_EQ(Host().EventLog().size(), 1u);
         }
 
         EXPECT_EQ(api->SpeedUpInstalled(), c.speedUp);
@@ -76,8 +79,59 @@ TEST_F(RegisterBench, EveryGenerationIsDetectedWithItsMessageAndFeatures)
         if (c.error == 0) {
             EXPECT_EQ(api->HasBitErrRecords(), c.bitErr);
         }
-        // The self-tests run exactly on the engines that are usable.
-        EXPECT_EQ(sim::DebugText().find("FPGARegisterTest\n") != std::string::npos, c.speedUp && c.error == 0);
+        // The self-tests run exactly on the engines that are usable, and pass on a sound board.
+        const bool tested = c.speedUp && c.error == 0;
+        EXPECT_EQ(sim::DebugText().find("FPGARegisterTest\n") != std::string::npos, tested);
+        EXPECT_EQ(sim::DebugText().find("FPGATest_BRAM\n") != std::string::npos, tested);
+        EXPECT_TRUE(Board().Violations().empty()) << Board().Violations().front();
+        EXPECT_EQ(Host().Memory().LiveCount(), 0u); // the pattern buffer went back
+    }
+}
+
+struct SelfTestCase {
+    const char* what;
+    u16 version;
+    u8 revision;
+    int registerFault;         // 1..7, 0 none
+    BusAddr stuckAt;           // 0 none
+    u8 bit;
+    bool value;
+    const char* message;
+};
+
+TEST_F(Detection, SelfTestsFindTheFaultsTheBoardInjects)
+{
+    namespace map = sim::map;
+    const SelfTestCase cases[] = {
+        {"compare register", 0xF111, 6, 1, 0, 0, false, "FPGARegisterTest failed - code 1\n"},
+        {"address register DUT 3", 0xF111, 6, 4, 0, 0, false, "FPGARegisterTest failed - code 4\n"},
+        {"address enable", 0xF116, 0, 6, 0, 0, false, "FPGARegisterTest failed - code 6\n"},
+        {"register 9", 0xF117, 1, 7, 0, 0, false, "FPGARegisterTest failed - code 7\n"},
+        // Word 0 of a page RAM always holds 0 in the address phase; only the patterns reach it.
+        {"page RAM stuck high", 0xF111, 6, 0, map::kPageRam0 + 0x10, 2, true, "Reset to solve: BRAM failed - code 1"},
+        {"second RAM stuck high", 0xF111, 6, 0, map::kPageRam1 + 0x1FFF, 7, true,
+         "Reset to solve: BRAM failed - code 2"},
+        {"page RAM word 0 stuck low", 0xF111, 6, 0, map::kPageRam0, 4, false, "Reset to solve: BRAM failed - code 50"},
+        {"address RAM stuck high", 0xF111, 4, 0, map::kAddrRam + 4, 0, true, "Reset to solve: BRAM failed - code 51"},
+        {"second RAM word 0 stuck low", 0xF111, 6, 0, map::kPageRam1, 4, false,
+         "Reset to solve: BRAM failed - code 52"},
+        {"stream RAM stuck high", 0xF117, 1, 0, map::kTlPageRam + 0x23FF, 1, true,
+         "Reset to solve: BRAM failed - code 2"},
+        {"stream RAM word 0 stuck low", 0xF112, 2, 0, map::kTlPageRam, 4, false, "Reset to solve: BRAM failed - code 3"},
+    };
+    for (const SelfTestCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(c.version, c.revision);
+        Board().Faults().registerReadback = c.registerFault;
+        if (c.stuckAt)
+            Board().Faults().stuckBits.push_back({c.stuckAt, c.bit, c.value});
+        sim::CallResult r = Init();
+        EXPECT_EQ(r.raised, c.message != nullptr) << r.error.text;
+        if (c.message) {
+            EXPECT_EQ(r.error.code, 32u);
+            EXPECT_EQ(r.error.message, c.message);
+        }
+        EXPECT_EQ(Host().Memory().LiveCount(), 0u);
     }
 }
 

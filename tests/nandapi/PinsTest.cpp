@@ -20,9 +20,12 @@ struct PinCase {
 
 const PinCase kPins[] = {
     // Standard pin mode without the engine: ALE and CLE are any pin of the pin control register.
-    {"std OE5 WE6", false, 0x0008, 8, 6, 5, 178, 177, 0, "", 0x40000, 0x20000, 0, 3, 0, 0xFFFF},
-    {"std OE9 WE10 ALE160 CLE191", false, 0x0008, 8, 10, 9, 160, 191, 0, "", 0x1, 0x80000000, 0, 3, 0, 0xFFFF},
-    {"std OE187 WE186", false, 0x0008, 8, 186, 187, 178, 177, 0, "", 0x40000, 0x20000, 0x0C000000, 0, 0x00400000,
+    // An FPGA without the engine has no routing register: it is left alone (it reads 0x11).
+    {"std OE5 WE6", false, 0x0008, 8, 6, 5, 178, 177, 0, "", 0x40000, 0x20000, 0, 3, 0x11, 0xFFFF},
+    {"std OE9 WE10 ALE160 CLE191", false, 0x0008, 8, 10, 9, 160, 191, 0, "", 0x1, 0x80000000, 0, 3, 0x11, 0xFFFF},
+    {"std OE187 WE186", false, 0x0008, 8, 186, 187, 178, 177, 0, "", 0x40000, 0x20000, 0x0C000000, 0, 0x11,
+     0xF900},
+    {"eng OE187 WE186", false, 0xF111, 8, 186, 187, 178, 177, 0, "", 0x40000, 0x20000, 0x0C060000, 0, 0x00400000,
      0xF900},
     {"std OE7", false, 0x0008, 8, 6, 7, 178, 177, 33, "unsupported setting for OE pin", 0, 0, 0, 0, 0, 0},
     {"std WE5", false, 0x0008, 8, 5, 5, 178, 177, 33, "unsupported setting for WE pin", 0, 0, 0, 0, 0, 0},
@@ -38,7 +41,7 @@ const PinCase kPins[] = {
     {"eng CLE178", false, 0xF111, 8, 6, 5, 178, 178, 33, "unsupported setting for CLE pin", 0, 0, 0, 0, 0, 0},
     // Direct pin mode: the strobes are wired to fixed pins.
     {"direct", true, 0xF111, 8, 166, 167, 165, 164, 0, "", 0x20, 0x10, 0xF0, 0, 0, 0xFFFF},
-    {"direct std FPGA", true, 0x0008, 8, 166, 167, 165, 164, 0, "", 0x20, 0x10, 0xF0, 0, 0, 0xFFFF},
+    {"direct std FPGA", true, 0x0008, 8, 166, 167, 165, 164, 0, "", 0x20, 0x10, 0xF0, 0, 0x11, 0xFFFF},
     {"direct OE5", true, 0xF111, 8, 166, 5, 165, 164, 32, nullptr, 0, 0, 0, 0, 0, 0},
     {"direct WE6", true, 0xF111, 8, 6, 167, 165, 164, 32, nullptr, 0, 0, 0, 0, 0, 0},
     {"direct ALE178", true, 0xF111, 8, 166, 167, 178, 164, 32, nullptr, 0, 0, 0, 0, 0, 0},
