@@ -268,7 +268,8 @@ bool SimBoard::EngineSnapshotData(EngineOp& op)
     BusAddr base = map::kPageRam0;
     u32 start = 0;
     if (xfer & kXferSecond) {
-        const u32 offset = (xfer >> 16) & 0x1FFF;
+        // The offset sits in the upper half around the select bit: 0x4000 << 16 reaches bit 30.
+        const u32 offset = (xfer >> 16) & ~(kXferSecond >> 16);
         const u32 expected = m_features.secondRam ? 0x4000 : 0x1000;
         if (offset != expected)
             Violation("second buffer addressed as " + Hex(offset) + ", this FPGA expects " + Hex(expected));
