@@ -80,9 +80,11 @@ protected:
 
     // Initialised, configured for the device's 2112-byte pages and pins, sockets powered,
     // every DUT active and its chip enable low.
-    void Ready(u16 version, u8 revision, bool traceNand = true)
+    void Ready(u16 version, u8 revision, const std::function<void()>& beforeInit = nullptr)
     {
-        Make(version, revision, traceNand);
+        Make(version, revision, true);
+        if (beforeInit)
+            beforeInit();
         rig->PowerSockets();
         sim::CallResult r = Init(true);
         ASSERT_FALSE(r.raised) << r.error.text;
@@ -93,6 +95,7 @@ protected:
                 p.PageSize = 2112;
                 p.NumAddrBytes = 4;
                 p.DataWidth = 8;
+                p.TwoByteReadCmd = 1;
                 api->SetFPGADefaults();
                 api->SM_InitNandParameters(&p);
             }
