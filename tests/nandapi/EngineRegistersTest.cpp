@@ -3,8 +3,7 @@
 // mass-storage stream registers.
 #include "RegisterBench.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "GuardedBuffer.h"
 
 #include <cstring>
 
@@ -339,40 +338,12 @@ TEST_F(RegisterBench, PageBuffersAndAddressSetsByGeneration)
     }
 }
 
-// A buffer whose last byte is the last byte before an inaccessible page: reading one byte
-// past it faults.
-class GuardedBuffer {
-public:
-    explicit GuardedBuffer(size_t n)
-    {
-        m_page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        m_len = ((n + m_page - 1) / m_page + 1) * m_page;
-        m_base = static_cast<u8*>(mmap(nullptr, m_len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        if (m_base == MAP_FAILED)
-            m_base = nullptr;
-        else
-            mprotect(m_base + m_len - m_page, m_page, PROT_NONE);
-        m_data = m_base ? m_base + m_len - m_page - n : nullptr;
-    }
-    ~GuardedBuffer()
-    {
-        if (m_base)
-            munmap(m_base, m_len);
-    }
-    u8* data() { return m_data; }
-
-private:
-    size_t m_page = 0, m_len = 0;
-    u8* m_base = nullptr;
-    u8* m_data = nullptr;
-};
-
 TEST_F(RegisterBench, PageCopyStopsAtTheEndOfTheCallersBuffer)
 {
     InitQuiet(0xF111, 6);
     for (u32 n : {2112u, 2113u, 2114u, 2115u, 3u}) {
         SCOPED_TRACE(n);
-        GuardedBuffer buf(n);
+        nandtest::GuardedBuffer buf(n);
         ASSERT_NE(buf.data(), nullptr);
         for (u32 i = 0; i < n; ++i)
             buf.data()[i] = static_cast<u8>(0x30 + i);

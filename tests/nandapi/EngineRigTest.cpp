@@ -5,8 +5,7 @@
 #include "core/BoardMap.h"
 #include "platform/bus.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "GuardedBuffer.h"
 
 #include <vector>
 
@@ -224,37 +223,11 @@ TEST_F(EngineRig, StuckChipsAreReportedAsTimedOutDutsAndTheEngineRecovers)
     Board().Faults().compQExtra = 0;
 }
 
-// A buffer that ends where the process's memory ends: a read past it faults.
-class GuardedBuffer {
-public:
-    explicit GuardedBuffer(size_t n)
-    {
-        m_page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        m_len = ((n + m_page - 1) / m_page + 1) * m_page;
-        void* p = mmap(nullptr, m_len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        m_base = p == MAP_FAILED ? nullptr : static_cast<u8*>(p);
-        if (m_base)
-            mprotect(m_base + m_len - m_page, m_page, PROT_NONE);
-        m_data = m_base ? m_base + m_len - m_page - n : nullptr;
-    }
-    ~GuardedBuffer()
-    {
-        if (m_base)
-            munmap(m_base, m_len);
-    }
-    u8* data() { return m_data; }
-
-private:
-    size_t m_page = 0, m_len = 0;
-    u8* m_base = nullptr;
-    u8* m_data = nullptr;
-};
-
 TEST_F(EngineRig, APageThatEndsTheImageIsProgrammedWithoutReadingPastIt)
 {
     Ready(0xF111, 6);
     const u32 n = kPageBytes - 3; // a page whose last word is short
-    GuardedBuffer buf(n);
+    nandtest::GuardedBuffer buf(n);
     ASSERT_NE(buf.data(), nullptr);
     const std::vector<u8> a = PageData(6);
     std::memcpy(buf.data(), a.data(), n);
@@ -285,9 +258,9 @@ protected:
         api->DataWriteBuff8(&c, 1);
         api->SetCLE(false);
     }
-    void ReadSetUp(const u32 rows[4])
+    // Column 0, then each DUT's own row.
+    void Address(const u32 rows[4])
     {
-        Command(0x00);
         const u16 zero[4] = {0, 0, 0, 0};
         api->AddrWriteSet(zero);
         api->AddrWriteSet(zero);
@@ -298,6 +271,11 @@ protected:
         }
         api->AddrWriteSet(lo);
         api->AddrWriteSet(hi);
+    }
+    void ReadSetUp(const u32 rows[4])
+    {
+        Command(0x00);
+        Address(rows);
         Command(0x30);
         platform::Wr(Host().IoAddr3Get(), 0xFF00); // compare the low byte only
     }
@@ -359,16 +337,7 @@ TEST_F(GangRig, DataCyclesProgramEveryDutWithTheSameBytes)
         rows[d] = RowOf(d, 20);
     ASSERT_FALSE(Run([&] {
         Command(0x80);
-        const u16 zero[4] = {0, 0, 0, 0};
-        api->AddrWriteSet(zero);
-        api->AddrWriteSet(zero);
-        u16 lo[4], hi[4];
-        for (int d = 0; d < 4; ++d) {
-            lo[d] = static_cast<u16>(rows[d] & 0xFF);
-            hi[d] = static_cast<u16>(rows[d] >> 8);
-        }
-        api->AddrWriteSet(lo);
-        api->AddrWriteSet(hi);
+        Address(rows);
         api->DataWriteBuff8(data, 4);     // whole words
         api->DataWriteBuff8(data + 4, 2); // a short tail
         Command(0x10);

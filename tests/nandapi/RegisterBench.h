@@ -5,6 +5,7 @@
 #ifndef NANDTEST_REGISTER_BENCH_H
 #define NANDTEST_REGISTER_BENCH_H
 
+#include "DriverServices.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "core/BoardMap.h"
@@ -150,24 +151,13 @@ protected:
             *v = ++timer;
             return true;
         };
-        LM_Phapi::pPSCurPtrNum = 0;
-        LM_Phapi::m_initialized = false;
-        LM_Phapi::m_flashapi_p = nullptr;
-        LM_Phapi::LMRegisterAPI(host.get());
+        RegisterServices(host.get());
     }
 
     void TearDown() override
     {
         engine.readHook = nullptr;
-        if (api) {
-            try {
-                NANDHardwareAPI::DeleteObj(api);
-            } catch (const sim::HostError&) {
-            }
-            api = nullptr;
-        }
-        LM_Phapi::m_flashapi_p = nullptr;
-        LM_Phapi::m_initialized = false;
+        ReleaseServices(api);
         sim::SetBus(nullptr);
         bus.UnmapAll();
     }

@@ -3,6 +3,7 @@
 #ifndef NANDTEST_RIG_BENCH_H
 #define NANDTEST_RIG_BENCH_H
 
+#include "DriverServices.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "core/BoardMap.h"
@@ -39,24 +40,13 @@ protected:
         o.fpgaRevision = revision;
         o.traceNand = traceNand;
         rig.reset(new sim::SimRig(o));
-        LM_Phapi::pPSCurPtrNum = 0;
-        LM_Phapi::m_initialized = false;
-        LM_Phapi::m_flashapi_p = nullptr;
-        LM_Phapi::LMRegisterAPI(&rig->Host());
+        RegisterServices(&rig->Host());
         sim::DebugClear();
     }
 
     void Drop()
     {
-        if (api) {
-            try {
-                NANDHardwareAPI::DeleteObj(api);
-            } catch (const sim::HostError&) {
-            }
-            api = nullptr;
-        }
-        LM_Phapi::m_flashapi_p = nullptr;
-        LM_Phapi::m_initialized = false;
+        ReleaseServices(api);
         rig.reset();
     }
 
