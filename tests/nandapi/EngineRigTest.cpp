@@ -43,42 +43,32 @@ protected:
             rows[d] = RowOf(d, page);
     }
 
-    // One engine page program from a buffer, waited for.
-    u8 Program(const std::vector<u8>& data, u32 page, bool second)
+    // One engine page program or compare from a buffer, waited for.
+    u8 PageOp(bool program, const std::vector<u8>& data, u32 page, bool second)
     {
         u32 rows[4], set[5];
         Rows(page, rows);
         nandtest::AddressSet(rows, set);
+        const u32 n = static_cast<u32>(data.size());
         u8 result = 0xEE;
         sim::CallResult r = Run([&] {
             api->SM_SetSwitchMask(2, 1);
-            api->CopyData2BRAM(data.data(), second, static_cast<u32>(data.size()));
+            api->CopyData2BRAM(data.data(), second, n);
             api->SM_SetNandAddr(set, second);
-            api->SM_DataWriteBuff8(static_cast<u32>(data.size()), second);
-            result = api->SM_ProgData_GetResult();
+            if (program) {
+                api->SM_DataWriteBuff8(n, second);
+                result = api->SM_ProgData_GetResult();
+            } else {
+                api->SM_DataCompareBuff8(n, second, true);
+                result = api->SM_VerData_GetResult();
+            }
             api->SM_ResetSwitchMask();
         });
         EXPECT_FALSE(r.raised) << r.error.text;
         return result;
     }
-
-    u8 Compare(const std::vector<u8>& data, u32 page, bool second)
-    {
-        u32 rows[4], set[5];
-        Rows(page, rows);
-        nandtest::AddressSet(rows, set);
-        u8 result = 0xEE;
-        sim::CallResult r = Run([&] {
-            api->SM_SetSwitchMask(2, 1);
-            api->CopyData2BRAM(data.data(), second, static_cast<u32>(data.size()));
-            api->SM_SetNandAddr(set, second);
-            api->SM_DataCompareBuff8(static_cast<u32>(data.size()), second, true);
-            result = api->SM_VerData_GetResult();
-            api->SM_ResetSwitchMask();
-        });
-        EXPECT_FALSE(r.raised) << r.error.text;
-        return result;
-    }
+    u8 Program(const std::vector<u8>& data, u32 page, bool second) { return PageOp(true, data, page, second); }
+    u8 Compare(const std::vector<u8>& data, u32 page, bool second) { return PageOp(false, data, page, second); }
 };
 
 struct Generation {
