@@ -236,8 +236,11 @@ TEST_F(ChipFaults, WrongIdIsWhatTheChipAnswers)
     const u8 id[] = {0xEC, 0xDA, 0x10};
     chip.SetId(id, 3);
     RunScript(chip, "C90 A00 REC RDA R10 REC");
-    const u8 none[1] = {0};
-    EXPECT_THROW(chip.SetId(none, 0), sim::ChipError);
+    u8 twelve[13] = {0xEC, 0xF1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    chip.SetId(twelve, 12);
+    RunScript(chip, "C90 A00 REC RF1 R01 R02 R03 R04 R05 R06 R07 R08 R09 R0A REC");
+    EXPECT_THROW(chip.SetId(twelve, 0), sim::ChipError);
+    EXPECT_THROW(chip.SetId(twelve, 13), sim::ChipError);
 }
 
 TEST_F(ChipFaults, WpStuckLowRefusesProgramAndErase)

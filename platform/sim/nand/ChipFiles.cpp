@@ -248,8 +248,8 @@ void NandChip::ParseState(const std::string& path, StateFile& st) const
                 Parser q(w, path, lineNo);
                 st.id.push_back(static_cast<u8>(q.Number(0, 255)));
             }
-            if (st.id.empty() || st.id.size() > 8)
-                p.Fail("an ID has 1 to 8 bytes");
+            if (st.id.empty() || st.id.size() > kMaxIdBytes)
+                p.Fail("an ID has 1 to " + std::to_string(kMaxIdBytes) + " bytes");
         } else if (key == "factory") {
             FactoryMark m;
             m.block = static_cast<u32>(p.Number(0, kBlocks - 1));

@@ -275,8 +275,8 @@ const FactoryMark* NandChip::FactoryMarkOf(u32 block) const
 
 void NandChip::SetId(const u8* bytes, u32 count)
 {
-    if (count == 0 || count > 8)
-        throw ChipError("an ID has 1 to 8 bytes, not " + std::to_string(count));
+    if (count == 0 || count > kMaxIdBytes)
+        throw ChipError("an ID has 1 to " + std::to_string(kMaxIdBytes) + " bytes, not " + std::to_string(count));
     m_id.assign(bytes, bytes + count);
 }
 

@@ -35,6 +35,7 @@ const u32 kPages = kBlocks * kPagesPerBlock; // rows 0..65535
 const u32 kBlockBytes = kPageBytes * kPagesPerBlock; // 135,168
 const u32 kDeviceBytes = kBlockBytes * kBlocks;      // 138,412,032
 const u64 kNeverNs = ~static_cast<u64>(0);
+const u32 kMaxIdBytes = 12;
 
 // Status register bits.
 const u8 kStatusFail = 0x01;
@@ -202,7 +203,7 @@ public:
     void SetTimingOverride(ChipOp_E op, s32 block, s32 page, u64 ns);
     void ClearTimingOverrides() { m_timingOverrides.clear(); }
     // The bytes 90h/00h reads give, in order; reads past them start again at the first.
-    // At least one byte, at most eight.
+    // At least one byte, at most kMaxIdBytes (maker, device and up to ten extra bytes).
     void SetId(const u8* bytes, u32 count);
     std::vector<u8> Id() const { return m_id; }
     // Programs of one page between erases above this count are reported as violations.
