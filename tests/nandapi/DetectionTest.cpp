@@ -135,6 +135,15 @@ TEST_F(Detection, SelfTestsFindTheFaultsTheBoardInjects)
     }
 }
 
+TEST_F(Detection, PageRamTestWithoutItsPatternBufferIsRefused)
+{
+    Make(0xF111, 6);
+    Host().Memory().FailAtCall(1);
+    sim::CallResult r = Init();
+    EXPECT_EQ(r.error.code, 553u);
+    EXPECT_EQ(r.error.message, "No enough memory for FPGATest_BRAM");
+}
+
 TEST_F(RegisterBench, TranslaneFPGAMovesThePageBuffersAndKeepsItsRevisionApart)
 {
     ASSERT_FALSE(Init(0xF112, 7).raised);
@@ -153,6 +162,11 @@ TEST_F(RegisterBench, InitializeWithoutHostDoesNothing)
     EXPECT_EQ(api->Initialize(nullptr, false), 1);
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(api->SpeedUpInstalled());
+    // A driver that never found its registers restores nothing when it goes.
+    NANDHardwareAPI::DeleteObj(api);
+    api = nullptr;
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(LM_Phapi::pPSCurPtrNum, 0u);
 }
 
 TEST_F(RegisterBench, InitializeRestoresTheDetectedWaitStates)
