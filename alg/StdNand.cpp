@@ -37,6 +37,8 @@ const u32 FLAGS2_RESET_BEFORE_PROGRAM = 0x1;
 const u32 FLAGS2_RESET_BEFORE_READ = 0x4;
 const u32 NO_CHIP_LIMIT = 0x0FFFFFFF;
 const int MARK_BAD_LIST_WORDS = 4;
+// The second list holds the scheme's four list pointers: room for them at any pointer size.
+const int MARK_BAD_POINTER_WORDS = static_cast<int>(MARK_BAD_LIST_WORDS * sizeof(void*) / sizeof(u32));
 
 // A constructor runs before the host interface is known: the error reaches a host only if
 // one is already registered with the services; otherwise it is a debug line.
@@ -270,7 +272,7 @@ void StdNand::CtorInit()
     m_MarkBadList1_p = new (std::nothrow) u32[MARK_BAD_LIST_WORDS]();
     if (!m_MarkBadList1_p)
         CtorError(m_FlashProgAPI_p, ERR_SETTING, __LINE__, "No enough memory for m_MarkBadList1_p");
-    m_MarkBadList2_p = new (std::nothrow) u32[MARK_BAD_LIST_WORDS]();
+    m_MarkBadList2_p = new (std::nothrow) u32[MARK_BAD_POINTER_WORDS]();
     if (!m_MarkBadList2_p)
         CtorError(m_FlashProgAPI_p, ERR_SETTING, __LINE__, "No enough memory for m_MarkBadList2_p");
 
