@@ -268,7 +268,8 @@ bool SimBoard::EngineSnapshotData(EngineOp& op)
     BusAddr base = map::kPageRam0;
     u32 start = 0;
     if (xfer & kXferSecond) {
-        // The offset sits in the upper half around the select bit: 0x4000 << 16 reaches bit 30.
+        // The offset is the upper half of the register less the select bit: 0x4000 lands
+        // in bit 30, 0x1000 in bit 28.
         const u32 offset = (xfer >> 16) & ~(kXferSecond >> 16);
         const u32 expected = m_features.secondRam ? 0x4000 : 0x1000;
         if (offset != expected)
