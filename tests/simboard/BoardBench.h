@@ -35,6 +35,14 @@ const BusAddr SD_CTRL = map::kStreamCtrl;
 
 inline u32 Row(u32 block, u32 page) { return block * 64 + page; }
 
+inline RigOptions FpgaRig(u16 version, u8 revision)
+{
+    RigOptions o;
+    o.fpgaVersion = version;
+    o.fpgaRevision = revision;
+    return o;
+}
+
 struct Bench {
     explicit Bench(const RigOptions& options = RigOptions()) : rig(options)
     {

@@ -64,10 +64,7 @@ struct DriverGenerations : ::testing::TestWithParam<GenerationCase> {};
 TEST_P(DriverGenerations, PassTheSelfTestsOrAreRefused)
 {
     const GenerationCase& c = GetParam();
-    RigOptions o;
-    o.fpgaVersion = c.version;
-    o.fpgaRevision = c.revision;
-    Bench b(o);
+    Bench b(FpgaRig(c.version, c.revision));
     const DriverRun r = InitializeDriver(b);
     if (c.error) {
         ASSERT_TRUE(r.raised);
@@ -113,10 +110,7 @@ struct DriverSelfTestFaults : ::testing::TestWithParam<SelfTestFault> {};
 TEST_P(DriverSelfTestFaults, FailTheSelfTest)
 {
     const SelfTestFault& c = GetParam();
-    RigOptions o;
-    o.fpgaVersion = c.version;
-    o.fpgaRevision = c.revision;
-    Bench b(o);
+    Bench b(FpgaRig(c.version, c.revision));
     b.rig.Board().Faults().registerReadback = c.registerReadback;
     if (c.stuckAt)
         b.rig.Board().Faults().stuckBits.push_back({c.stuckAt, 5, true});

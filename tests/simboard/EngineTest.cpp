@@ -27,20 +27,12 @@ const Generation kGenerations[] = {
     {"F110r3", 0xF110, 3, map::kPageRam0, map::kPageRam0 + 0x1000, 0x1000, false, 3u << 4},
 };
 
-RigOptions Fpga(const Generation& g)
-{
-    RigOptions o;
-    o.fpgaVersion = g.version;
-    o.fpgaRevision = g.revision;
-    return o;
-}
-
 struct EnginePages : ::testing::TestWithParam<Generation> {};
 
 TEST_P(EnginePages, ProgramsEveryDutThenComparesWithOneMismatch)
 {
     const Generation& g = GetParam();
-    Bench b(Fpga(g));
+    Bench b(FpgaRig(g.version, g.revision));
     b.EngineSetup();
     const u32 rows[4] = {Row(10, 0), Row(11, 0), Row(12, 3), Row(1023, 63)};
     const std::vector<u8> data = Pattern(7);
@@ -91,10 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Generations, EnginePages, ::testing::ValuesIn(kGenerati
 
 TEST(Engine, SecondBufferAddressedWronglyIsReported)
 {
-    RigOptions o;
-    o.fpgaVersion = 0xF111;
-    o.fpgaRevision = 6;
-    Bench b(o);
+    Bench b(FpgaRig(0xF111, 6));
     b.EngineSetup();
     const u32 rows[4] = {Row(2, 0), Row(2, 0), Row(2, 0), Row(2, 0)};
     b.AddressSet(1, rows);
@@ -135,6 +124,14 @@ struct FaultCase {
 
 const u32 kRow = 64 * 20 + 4; // block 20, page 4
 
+// DUT 4's page already holds a 0 where the data has ones: a program cannot bring them back.
+void ZeroInDut4(Bench& b)
+{
+    std::vector<u8> page(nand::kPageBytes, 0xFF);
+    page[7] = 0x00;
+    b.Poke(3, kRow, page);
+}
+
 const FaultCase kFaults[] = {
     {"program status fail", [](Bench& b) { b.rig.Chip(0).AddFault(FaultRule::ProgramFail(20, 4)); }, true, 0, 0x10, 0},
     {"write protect", [](Bench& b) { b.rig.Host().PinLevelSet(12, 0, 0, 0); }, true, 0, 0xF0, 0},
@@ -142,20 +139,8 @@ const FaultCase kFaults[] = {
      0x40, 0},
     {"stuck busy read", [](Bench& b) { b.rig.Chip(3).AddFault(FaultRule::StuckBusy(ChipOp_E::READ)); }, false, 0, 0x80,
      0},
-    {"interleaved verify mismatch",
-     [](Bench& b) {
-         std::vector<u8> zeros(nand::kPageBytes, 0xFF);
-         zeros[7] = 0x00;
-         b.Poke(3, kRow, zeros);
-     },
-     true, 0x20, 0x80, 0},
-    {"no interleaved verify, no mismatch seen",
-     [](Bench& b) {
-         std::vector<u8> zeros(nand::kPageBytes, 0xFF);
-         zeros[7] = 0x00;
-         b.Poke(3, kRow, zeros);
-     },
-     true, 0, 0x00, 0},
+    {"interleaved verify mismatch", ZeroInDut4, true, 0x20, 0x80, 0},
+    {"no interleaved verify, no mismatch seen", ZeroInDut4, true, 0, 0x00, 0},
     {"missing chip: no part in the compare", [](Bench& b) { b.rig.RemoveChip(1); }, false, 0, 0x00, 0},
     {"invalid compare result", [](Bench& b) { b.rig.Board().Faults().compQExtra = 0x100; }, false, 0, 0x00, 0x100},
 };
@@ -282,10 +267,7 @@ TEST(Engine, NibbleCountsSaturate)
         u32 expected;
     };
     for (const Sat& s : {Sat{0xF111, 6, 0xFFFFu}, Sat{0xF117, 1, 0xFFFFFFFFu}}) {
-        RigOptions o;
-        o.fpgaVersion = s.version;
-        o.fpgaRevision = s.revision;
-        Bench b(o);
+        Bench b(FpgaRig(s.version, s.revision));
         b.EngineSetup();
         std::vector<u8> zeros(nand::kPageBytes, 0x00);
         b.FirstBuffer(zeros, s.version == 0xF117 ? map::kTlPageRam : map::kPageRam0);
