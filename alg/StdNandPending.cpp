@@ -2,6 +2,10 @@
 // raises error 33 (not supported) until its area's file takes it over; delete it here then.
 #include "StdNand.h"
 
+#include "NANDHardwareAPI.h"
+
+#include <cstring>
+
 namespace {
 const char kSrcFile[] = "StdNandPending.cpp";
 }
@@ -18,25 +22,7 @@ int StdNand::Verify(ImagePageInfo&)
     return 2;
 }
 
-int StdNand::VerifySecProt()
-{
-    NotSupported(__LINE__, kSrcFile);
-    return 2;
-}
-
 int StdNand::Read(ImagePageInfo&)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return 2;
-}
-
-bool StdNand::IsSupported(ALG_SUPPORT_QUERY_E, void**)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return false;
-}
-
-int StdNand::ReadSecProt()
 {
     NotSupported(__LINE__, kSrcFile);
     return 2;
@@ -135,45 +121,10 @@ int StdNand::ReadOTP(ImagePageInfo&)
     return OP_RESULT_READ_FAIL;
 }
 
-int StdNand::BlockNumTranslate(u32, u32*, u32*, u32*)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return 0;
-}
-
-bool StdNand::MisCompare(DEV_OP_E, u8, u32, u16)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return false;
-}
-
-bool StdNand::CheckDieExist(u32, u32*)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return false;
-}
-
-bool StdNand::SwitchToDie(u32, u32*)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return false;
-}
-
-int StdNand::GetBBMarkPages(int)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return 0;
-}
-
 int StdNand::GetRealBBMarkPage(int, int)
 {
     NotSupported(__LINE__, kSrcFile);
     return 0;
-}
-
-void StdNand::Initialize()
-{
-    NotSupported(__LINE__, kSrcFile);
 }
 
 void StdNand::PowerUp()
@@ -198,14 +149,29 @@ int StdNand::BlankCheck()
     return OP_RESULT_BLANK_FAIL;
 }
 
-int StdNand::Erase()
+
+// Stands in until power up is written: the engine takes its parameters at initialisation.
+void StdNand::InitAPIParams(NAND_API_PARMS* p)
+{
+    std::memset(p, 0, sizeof *p);
+    p->PageSize = m_MainWords + m_SpareWords;
+    p->NumAddrBytes = m_AleStyle == 0 ? 3 : (m_AleStyle == 1 || m_AleStyle == 2 || m_AleStyle == 4) ? 4 : 5;
+    p->DataWidth = m_DataWidth;
+    p->WaitStates = m_EngineWaitStates;
+    p->TwoByteReadCmd = (m_DevParms_p->DevFlags1 & 0x11) != 0;
+    p->uSdelayBusyPoll = m_uSdelayBusyPoll;
+    if (m_AleStyle > 7)
+        m_FlashProgAPI_p->ExceptionRaise(552, __LINE__, kSrcFile, "m_AleStyle invalid");
+}
+
+AlgorithmTypes::OP_RESULT_E StdNand::EraseFullDevice()
 {
     NotSupported(__LINE__, kSrcFile);
     return OP_RESULT_ERASE_FAIL;
 }
 
-int StdNand::Protect()
+AlgorithmTypes::OP_RESULT_E StdNand::EraseUsingBBM()
 {
     NotSupported(__LINE__, kSrcFile);
-    return 2;
+    return OP_RESULT_ERASE_FAIL;
 }
