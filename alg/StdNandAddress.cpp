@@ -458,7 +458,7 @@ void StdNand::CheckImageBadBlkmark(u32 words, u8* data[NUM_DUTS], BadBlockMgr::D
                       "m_DataWidth = %d, m_bUse8BitBadBlockMarking = %d, adjustedBBMarkOffset = %u, m_BadBlkmarkOffset = %u\n",
                       m_DataWidth, m_bUse8BitBadBlockMarking ? 1 : 0, static_cast<unsigned>(adjusted),
                       static_cast<unsigned>(m_BadBlkmarkOffset));
-        m_FlashProgAPI_p->EvtLogPost(text);
+        Post2EvtLog(text); // longer than one event-log line
         m_FlashProgAPI_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, text);
     }
 }

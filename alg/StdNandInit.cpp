@@ -70,22 +70,6 @@ const int BBMARK_PATTERN_CODES = 32; // codes before the end entry of the x16 sm
 // one device, so the description lives as long as the module.
 NandDieInfo g_oneDie;
 
-// Posts a text in lines the event log can hold.
-void PostLong(FlashProgAPI* api, const char* text)
-{
-    const size_t max = LM_Phapi::EVTLOG_LINE_MAX;
-    size_t len = std::strlen(text);
-    char line[LM_Phapi::EVTLOG_LINE_MAX + 1];
-    do {
-        size_t n = len < max ? len : max;
-        std::memcpy(line, text, n);
-        line[n] = '\0';
-        api->EvtLogPost(line);
-        text += n;
-        len -= n;
-    } while (len > 0);
-}
-
 } // namespace
 
 void StdNand::Initialize()
@@ -339,8 +323,8 @@ void StdNand::Initialize()
         if (value != 0) {
             const int style = m_bb_mgr_p->BB_QueryStyle();
             m_BBMarkStyle = static_cast<BadBlockMgr::BBMARK_STYLE_E>(style);
-            api->EvtLogPost("WARNNING! Use BBM specified BB mark style, this should normally only be for "
-                            "RE-PROGRAMMING!\n");
+            Post2EvtLog("WARNNING! Use BBM specified BB mark style, this should normally only be for "
+                        "RE-PROGRAMMING!\n");
             api->EvtLogPost("Please NOT insert programmed chips and blank chips together!\n");
             switch (style) {
             case BadBlockMgr::BBMARK_DEFAULT:
@@ -402,7 +386,7 @@ void StdNand::Initialize()
 
     m_NoSafetyIDCheck = api->SFValueGet(SF_NO_SAFETY_ID, &value) && value != 0;
     if (m_NoSafetyIDCheck)
-        PostLong(api, "safety ID check(what is designed to make sure the chip is properly working while detect BB) "
+        Post2EvtLog("safety ID check(what is designed to make sure the chip is properly working while detect BB) "
                       "had been forcely closed, NOT recommend!\n");
 
     m_HardwareECC = api->SFValueGet(SF_HARDWARE_ECC, &value) && value == 1;
@@ -448,6 +432,6 @@ void StdNand::Initialize()
             len += std::snprintf(text + len, sizeof text - len, "_0x%X", static_cast<unsigned>(m_ExtraID[i - 1]));
         }
         if (m_ExtraIDCount > 0)
-            PostLong(api, text);
+            Post2EvtLog(text);
     }
 }

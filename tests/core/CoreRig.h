@@ -1,0 +1,107 @@
+// The standard NAND algorithm on the whole simulated programmer: the board with its engine
+// and four chips, the host, and the algorithm built from this module's device records (a copy
+// each test may change). The module's process-wide state is put back between tests.
+#ifndef TESTS_CORE_CORE_RIG_H
+#define TESTS_CORE_CORE_RIG_H
+
+#include "AlgoCreate.h"
+#include "LM_Phapi.h"
+#include "StdNand.h"
+#include "core/DebugLog.h"
+#include "rig/SimRig.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace coretest {
+
+inline sim::RigOptions TracedRig()
+{
+    sim::RigOptions o;
+    o.traceNand = true;
+    return o;
+}
+
+struct CoreRig : ::testing::Test {
+    std::unique_ptr<sim::SimRig> rig;
+    DEVPARMS parms = _parms;
+    StdNandParamsPins params = alg_params;
+    StdNand* alg = nullptr;
+
+    void SetUp() override { Build(TracedRig()); }
+
+    void TearDown() override
+    {
+        Destroy();
+        rig.reset();
+        ResetModule();
+    }
+
+    void Build(const sim::RigOptions& options)
+    {
+        Destroy();
+        rig.reset();
+        ResetModule();
+        rig.reset(new sim::SimRig(options));
+        sim::DebugClear();
+        LM_Phapi::LMRegisterAPI(&Host());
+        Host().SetValue("Bad block handling type", 0);
+    }
+
+    sim::SimHost& Host() { return rig->Host(); }
+
+    // The algorithm as the device binding builds it, with the test's copies of the records.
+    StdNand* Create()
+    {
+        Destroy();
+        alg = StdNand::CreateObj(&parms, _pins, _sects, &params, 0, 0, 0, 0, 0, false);
+        if (alg)
+            FlashAlg64::ToTWAlgorithm(alg)->ProgApiPtrSet(&Host());
+        return alg;
+    }
+
+    void Destroy()
+    {
+        if (alg)
+            TWAlgorithm::AlgorithmDestruct(FlashAlg64::ToTWAlgorithm(alg));
+        alg = nullptr;
+    }
+
+    // Runs f as one host call; an error the module raises ends it there.
+    sim::CallResult Run(const std::string& name, const std::function<int()>& f) { return Host().Call(name, f); }
+
+    sim::CallResult Initialize()
+    {
+        if (!alg)
+            Create();
+        return Run("Initialize", [this] {
+            FlashAlg64::ToTWAlgorithm(alg)->Initialize();
+            return 0;
+        });
+    }
+
+    // Initialised, chips powered and reset, the trace cleared.
+    void Ready()
+    {
+        sim::CallResult r = Initialize();
+        ASSERT_FALSE(r.raised) << r.error.message;
+        rig->PowerSockets();
+        ASSERT_EQ(Run("ResetDevice", [this] { return alg->ResetDevice(); }).result, 0);
+        rig->Trace().Clear();
+    }
+
+    static void ResetModule()
+    {
+        LM_Phapi::m_flashapi_p = nullptr;
+        LM_Phapi::m_initialized = false;
+        LM_Phapi::pPSCurPtrNum = 0;
+        StdNand::bDisable_TL = false;
+    }
+};
+
+} // namespace coretest
+
+#endif
