@@ -37,6 +37,7 @@ const int SOCKET_ACTIVE = 1;
 const u8 ALL_DUTS = 0x0F;
 const u32 MAX_ALE_STYLE = 7;
 const u32 STATUS_IDLE_LOOPS = 10;
+const int MAX_PATTERN_CODES = 256; // a mark pattern ends with code 15 well before this
 
 // The bytes of each address cycle of one DUT: column 0, then the row, in the layout of the
 // address-latch style. Returns the number of cycles and, in firstRow, the index of the first
@@ -386,6 +387,8 @@ void StdNand::CheckImageBadBlkmark(u32 words, u8* data[NUM_DUTS], BadBlockMgr::D
         const u8* buf = data[b];
         if (!buf)
             continue;
+        // Bytes past the page as the scheme gives it are not written: they stay erased.
+        auto byteAt = [buf, length](u32 at) -> u8 { return at < length ? buf[at] : 0xFF; };
         bool good = false;
         if (pattern) {
             bool metAnd = false;
@@ -393,19 +396,17 @@ void StdNand::CheckImageBadBlkmark(u32 words, u8* data[NUM_DUTS], BadBlockMgr::D
             u32 p = spare;
             for (;; ++i, p += wordBytes) {
                 const u16 code = pattern[i];
-                if (code == 15 || p + wordBytes > length) {
-                    good = metAnd && i > 0;
+                if (code == 15 || i >= MAX_PATTERN_CODES) {
+                    good = metAnd;
                     break;
                 }
-                if (code == 0)
-                    continue;
                 bool pass;
                 if (code == 1 || code == 2)
-                    pass = buf[p] == 0xFF && (wordBytes == 1 || buf[p + 1] == 0xFF);
+                    pass = byteAt(p) == 0xFF && (wordBytes == 1 || byteAt(p + 1) == 0xFF);
                 else if (code == 3 || code == 4)
-                    pass = buf[wordBytes == 2 ? p + 1 : p] == 0xFF;
+                    pass = byteAt(wordBytes == 2 ? p + 1 : p) == 0xFF;
                 else if (code == 5 || code == 6)
-                    pass = buf[p] == 0xFF;
+                    pass = byteAt(p) == 0xFF;
                 else
                     continue;
                 if (code & 1) {
@@ -436,18 +437,17 @@ void StdNand::CheckImageBadBlkmark(u32 words, u8* data[NUM_DUTS], BadBlockMgr::D
 
         u32 adjusted = 0;
         if (m_DataWidth == 8) {
-            const u32 at = spare + m_BadBlkmarkOffset;
-            good = at < length && buf[at] == 0xFF;
+            good = byteAt(spare + m_BadBlkmarkOffset) == 0xFF;
         } else if (m_bUse8BitBadBlockMarking) {
             adjusted = 2 * m_BadBlkmarkOffset + (m_FlashProgAPI_p->ParamValueGet(8) != 0 ? 1 : 0);
-            const u32 at = spare + adjusted;
-            good = at < length && buf[at] == 0xFF;
+            good = byteAt(spare + adjusted) == 0xFF;
         } else {
+            // The bus word as it goes out of memory.
             const u32 at = spare + 2 * m_BadBlkmarkOffset;
-            u16 word = 0;
-            if (at + 2 <= length)
-                std::memcpy(&word, buf + at, sizeof word); // as the bus word goes out
-            good = at + 2 <= length && static_cast<u16>(word | m_BBMarkCompMask) == 0xFFFF;
+            const u8 bytes[2] = {byteAt(at), byteAt(at + 1)};
+            u16 word;
+            std::memcpy(&word, bytes, sizeof word);
+            good = static_cast<u16>(word | m_BBMarkCompMask) == 0xFFFF;
         }
         if (good)
             continue;

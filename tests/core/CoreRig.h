@@ -6,8 +6,10 @@
 
 #include "AlgoCreate.h"
 #include "LM_Phapi.h"
+#include "NANDHardwareAPI.h"
 #include "StdNand.h"
 #include "core/DebugLog.h"
+#include "platform/bus.h"
 #include "rig/SimRig.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,14 @@
 #include <string>
 
 namespace coretest {
+
+inline size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
 
 inline sim::RigOptions TracedRig()
 {
@@ -83,14 +93,24 @@ struct CoreRig : ::testing::Test {
         });
     }
 
-    // Initialised, chips powered and reset, the trace cleared.
+    // Initialised, chips powered, reset and selected, the trace cleared.
     void Ready()
     {
         sim::CallResult r = Initialize();
         ASSERT_FALSE(r.raised) << r.error.message;
         rig->PowerSockets();
         ASSERT_EQ(Run("ResetDevice", [this] { return alg->ResetDevice(); }).result, 0);
+        // As the operations do after their reset: the chips selected.
+        alg->m_nand_api_p->PinSet(alg->m_CePin, PIN_LEVEL_LOW);
         rig->Trace().Clear();
+    }
+
+    // One command cycle on every active socket.
+    void Command(u8 command)
+    {
+        alg->m_nand_api_p->SetCLE(true);
+        platform::Wr(alg->m_nand_api_p->m_GangSkt_p, static_cast<u16>(command));
+        alg->m_nand_api_p->SetCLE(false);
     }
 
     static void ResetModule()
