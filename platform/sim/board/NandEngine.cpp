@@ -111,12 +111,8 @@ void SimBoard::EngineWrite(u32 index, u32 value)
     case SM_CTRL: {
         const bool reset = value & kCtrlReset;
         m_sm[SM_CTRL] = value & ~kCtrlDynamic;
-        if (reset) {
+        if (reset)
             EngineReset();
-            m_engineResetHeld = true;
-        } else {
-            m_engineResetHeld = false;
-        }
         const u32 start = value & (kCtrlStartProgram | kCtrlStartCompare | kCtrlStartCompare2);
         if (!start)
             return;

@@ -264,7 +264,6 @@ private:
 
     // engine registers (D + 0x80 .. D + 0xB3, one u32 each) and state
     u32 m_sm[13];
-    bool m_engineResetHeld = false;
     u8 m_timeoutBits = 0;
     u32 m_compQ = 0;
     u32 m_bitErr = 0;
