@@ -280,3 +280,48 @@ TEST(Engine, NibbleCountsSaturate)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Engine, TakesItsPageAtTheStartWhileTheOtherBufferIsLoaded)
+{
+    Bench b(FpgaRig(0xF111, 6));
+    b.rig.SetTiming(RigTiming_E::TYPICAL);
+    b.EngineSetup();
+    const u32 rows[4] = {Row(40, 0), Row(40, 0), Row(40, 0), Row(40, 0)};
+    const u32 next[4] = {Row(40, 1), Row(40, 1), Row(40, 1), Row(40, 1)};
+    b.FirstBuffer(Pattern(1), map::kPageRam0);
+    b.AddressSet(0, rows);
+    b.Start(0x100, nand::kPageBytes);
+    // While it runs: the next page into the second buffer and set is what the driver does.
+    b.FirstBuffer(Pattern(2), map::kPageRam1);
+    b.AddressSet(1, next);
+    EXPECT_TRUE(b.rig.Board().Violations().empty());
+    // Overwriting the running page is not, and changes nothing of what is programmed.
+    b.FirstBuffer(Pattern(3), map::kPageRam0);
+    EXPECT_EQ(b.rig.Board().Violations().size(), 1u);
+    b.PollCtrl(1000001);
+    b.Start(0x100, nand::kPageBytes, 0x20000000 | (0x4000u << 16));
+    b.PollCtrl(1000001);
+    for (int d = 0; d < 4; ++d) {
+        EXPECT_EQ(b.Peek(d, rows[d]), Pattern(1));
+        EXPECT_EQ(b.Peek(d, next[d]), Pattern(2));
+    }
+}
+
+TEST(Engine, PowerLostDuringAnOperationFailsEveryDut)
+{
+    Bench b;
+    b.rig.SetTiming(RigTiming_E::TYPICAL);
+    b.EngineSetup();
+    const u32 rows[4] = {kRow, kRow, kRow, kRow};
+    b.AddressSet(0, rows);
+    BusWrite32(SM_BRAM_ADDR, 0);
+    b.Start(0x100, nand::kPageBytes);
+    b.rig.Host().PowerStateSet(false);
+    u32 last = 0;
+    b.PollCtrl(1000001, &last);
+    EXPECT_EQ(last & 0xFF, 0xF0u);
+}
+
+} // namespace

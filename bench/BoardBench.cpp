@@ -1,0 +1,107 @@
+// Throughput of the simulated board on the paths a full-device job takes: the engine's page
+// program and page compare on four sockets, driven register by register as the driver does,
+// and the processor's per-byte gang compare of the host-driven verify.
+#include "core/BoardMap.h"
+#include "platform/bus.h"
+#include "rig/SimRig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+using namespace sim;
+using platform::BusRead16;
+using platform::BusRead32;
+using platform::BusWrite16;
+using platform::BusWrite32;
+
+const BusAddr SM_CTRL = map::kEngineBase + 0x80;
+const BusAddr SM_CONFIG = map::kEngineBase + 0x84;
+const BusAddr SM_XFER = map::kEngineBase + 0x88;
+const BusAddr SM_COMP_Q = map::kEngineBase + 0x8C;
+const BusAddr SM_DATA_MASK = map::kEngineBase + 0x90;
+const BusAddr SM_SWITCH_MASK = map::kEngineBase + 0x94;
+const BusAddr SM_BRAM_ADDR = map::kEngineBase + 0xB0;
+
+struct Setup {
+    Setup() : rig()
+    {
+        rig.PowerSockets();
+        BusWrite16(map::kNandMode, 0x0100);
+        BusWrite32(map::kPinControl, 0);
+        BusWrite32(SM_CONFIG, 4 | 0x10 | 0x300 | (2 << 12));
+        BusWrite32(SM_DATA_MASK, 0xFF);
+        BusWrite32(SM_SWITCH_MASK, 0xF0);
+    }
+    // One page operation as the driver makes it: address set, page data, start, result.
+    u32 Page(u32 row, bool program, bool second)
+    {
+        const u32 set = second ? 32 : 0;
+        BusWrite32(map::kAddrRam + set, 0);
+        BusWrite32(map::kAddrRam + set + 4, 0);
+        BusWrite32(map::kAddrRam + set + 8, (row & 0xFF) * 0x01010101u);
+        BusWrite32(map::kAddrRam + set + 12, ((row >> 8) & 0xFF) * 0x01010101u);
+        BusWrite32(map::kAddrRam + set + 16, 0);
+        platform::BusCopyToRam(map::kTlPageRam + (second ? 0x2400 : 0), data.data(), nand::kPageBytes);
+        BusWrite32(SM_XFER, nand::kPageBytes | (second ? 0x20000000u | (0x1000u << 16) : 0));
+        BusWrite32(SM_BRAM_ADDR, second ? 0x2400 : 0);
+        BusWrite32(SM_CTRL, BusRead32(SM_CTRL) | (program ? 0x100 : 0x200));
+        u32 v = 0;
+        for (int i = 0; i < 1000001; ++i) {
+            v = BusRead32(SM_CTRL);
+            if ((v & 0xFF) == 0)
+                break;
+        }
+        return v | BusRead32(SM_COMP_Q);
+    }
+    SimRig rig;
+    std::vector<u8> data = std::vector<u8>(nand::kPageBytes, 0x3C);
+};
+
+void BM_EngineProgramFourSockets(benchmark::State& state)
+{
+    Setup s;
+    u32 row = 0;
+    for (auto _ : state) {
+        if (row % nand::kPagesPerBlock == 0)
+            for (int d = 0; d < 4; ++d)
+                s.rig.Chip(d).BlockErase(row);
+        benchmark::DoNotOptimize(s.Page(row, true, row & 1));
+        row = (row + 1) % nand::kPages;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * nand::kPageBytes);
+}
+BENCHMARK(BM_EngineProgramFourSockets);
+
+void BM_EngineCompareFourSockets(benchmark::State& state)
+{
+    Setup s;
+    const u32 rows = 16 * nand::kPagesPerBlock;
+    for (u32 row = 0; row < rows; ++row)
+        s.Page(row, true, false);
+    u32 row = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.Page(row, false, row & 1));
+        row = (row + 1) % rows;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * nand::kPageBytes);
+}
+BENCHMARK(BM_EngineCompareFourSockets);
+
+// The host-driven verify's inner step: the compare value written, the gang port read.
+void BM_GangByteCompare(benchmark::State& state)
+{
+    Setup s;
+    BusWrite16(map::kCompareMask, 0xFF00);
+    for (auto _ : state) {
+        BusWrite16(map::kCompare, 0xFF);
+        benchmark::DoNotOptimize(BusRead16(map::kGangPort));
+    }
+}
+BENCHMARK(BM_GangByteCompare);
+
+} // namespace
+
+BENCHMARK_MAIN();
