@@ -28,22 +28,6 @@ int StdNand::Read(ImagePageInfo&)
     return 2;
 }
 
-bool StdNand::IDCheckNoDieSwitch(char*)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return false;
-}
-
-void StdNand::SetUpPrePowerUp()
-{
-    NotSupported(__LINE__, kSrcFile);
-}
-
-void StdNand::SetUpPostPowerUp()
-{
-    NotSupported(__LINE__, kSrcFile);
-}
-
 AlgorithmTypes::OP_RESULT_E StdNand::ProgStatusCheck()
 {
     NotSupported(__LINE__, kSrcFile);
@@ -121,48 +105,12 @@ int StdNand::ReadOTP(ImagePageInfo&)
     return OP_RESULT_READ_FAIL;
 }
 
-int StdNand::GetRealBBMarkPage(int, int)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return 0;
-}
-
-void StdNand::PowerUp()
-{
-    NotSupported(__LINE__, kSrcFile);
-}
-
-void StdNand::PowerDown()
-{
-    NotSupported(__LINE__, kSrcFile);
-}
-
-int StdNand::IDCheck()
-{
-    NotSupported(__LINE__, kSrcFile);
-    return 0;
-}
-
 int StdNand::BlankCheck()
 {
     NotSupported(__LINE__, kSrcFile);
     return OP_RESULT_BLANK_FAIL;
 }
 
-
-// Stands in until power up is written: the engine takes its parameters at initialisation.
-void StdNand::InitAPIParams(NAND_API_PARMS* p)
-{
-    std::memset(p, 0, sizeof *p);
-    p->PageSize = m_MainWords + m_SpareWords;
-    p->NumAddrBytes = m_AleStyle == 0 ? 3 : (m_AleStyle == 1 || m_AleStyle == 2 || m_AleStyle == 4) ? 4 : 5;
-    p->DataWidth = m_DataWidth;
-    p->WaitStates = m_EngineWaitStates;
-    p->TwoByteReadCmd = (m_DevParms_p->DevFlags1 & 0x11) != 0;
-    p->uSdelayBusyPoll = m_uSdelayBusyPoll;
-    if (m_AleStyle > 7)
-        m_FlashProgAPI_p->ExceptionRaise(552, __LINE__, kSrcFile, "m_AleStyle invalid");
-}
 
 AlgorithmTypes::OP_RESULT_E StdNand::EraseFullDevice()
 {
