@@ -76,9 +76,21 @@ AlgorithmTypes::OP_RESULT_E StdNand::PreProgVeriBlocks()
     return OP_RESULT_PROGRAM_FAIL;
 }
 
+// Every power up ends with this; until pre-programming is written it puts back the blocks
+// that an earlier pre-programming took out of the program selection, as that code will.
 void StdNand::PreProgVeriBlocksFlagRestore()
 {
-    NotSupported(__LINE__, kSrcFile);
+    if (!m_bb_mgr_p || !m_PreProgBlocks_p)
+        return;
+    const u32 count = m_bb_mgr_p->GetNumBlocksPreProg();
+    for (u32 i = 0; i < count; ++i) {
+        u32 phys[NUM_DUTS];
+        const u32 blk = m_bb_mgr_p->GetPreProgBlock(i, phys);
+        if (blk < m_ImgBlocks && m_PreProgBlocks_p[i] != 0) {
+            m_FlashProgAPI_p->SectorSelectSet(1, blk, true);
+            m_PreProgBlocks_p[i] = 0;
+        }
+    }
 }
 
 int StdNand::BlankCheckOTP()
