@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +108,24 @@ TEST(HostEventLog, LinesKeptVerbatimAndLongOnesFlagged)
     lax.EvtLogPost(l86.c_str());
     EXPECT_TRUE(lax.EventLog()[0].overLength);
     EXPECT_TRUE(lax.Violations().empty());
+}
+
+// The operator's console sees each line the moment it is posted, already in the log.
+TEST(HostEventLog, ListenerToldOfEachLineAsPosted)
+{
+    SimHost host;
+    std::vector<std::string> seen;
+    host.SetEventListener([&](const sim::EventLine& line) {
+        EXPECT_EQ(&line, &host.EventLog().back());
+        seen.push_back(line.text);
+    });
+    host.EvtLogPost("first\n");
+    host.EvtLogPost(nullptr); // refused: nothing recorded, nothing told
+    host.EvtLogPost("second");
+    EXPECT_EQ(seen, (std::vector<std::string>{"first\n", "second"}));
+    host.SetEventListener(nullptr);
+    host.EvtLogPost("third");
+    EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(HostErrors, RaiseIsRecordedThenThrownAndEndsOnlyTheCall)

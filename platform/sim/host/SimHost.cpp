@@ -353,6 +353,8 @@ void SimHost::EvtLogPost(const char* line)
     m_events.push_back(EventLine{line, over, NowNs()});
     if (over)
         Violation(Format("event-log line of %zu characters: %.60s...", n, line));
+    if (m_eventListener)
+        m_eventListener(m_events.back());
 }
 
 std::string SimHost::EventText() const

@@ -197,6 +197,8 @@ public:
     std::string EventText() const; // every line, in order
     bool EventLogHas(const std::string& fragment) const;
     void ClearEventLog() { m_events.clear(); }
+    // Told of every line as it is posted, after it is recorded (an operator's console).
+    void SetEventListener(std::function<void(const EventLine&)> listener) { m_eventListener = std::move(listener); }
     const std::vector<RaiseRecord>& Raises() const { return m_raises; }
 
     // ---- Memory ----------------------------------------------------------------------------
@@ -314,6 +316,7 @@ private:
     std::vector<SettingQuery> m_queries;
 
     std::vector<EventLine> m_events;
+    std::function<void(const EventLine&)> m_eventListener;
     std::vector<RaiseRecord> m_raises;
 
     HostMemory m_memory;
