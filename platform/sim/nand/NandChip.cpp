@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace sim {
 
@@ -82,6 +83,8 @@ void NandChip::ClearVolatile()
     m_readColumn = 0;
     m_idIndex = 0;
     m_fail = false;
+    m_otpMode = false;
+    m_otpEntered = 0;
     m_run = Running();
     std::memset(m_pageRegister, 0xFF, sizeof(m_pageRegister));
 }
@@ -160,8 +163,15 @@ void NandChip::Finish(bool aborted)
     }
     switch (run.op) {
     case ChipOp_E::READ:
-        if (!aborted)
+        if (aborted)
+            break;
+        if (!run.otp) {
             LoadPageRegister(run.row);
+        } else if (const u8* otp = OtpPage(run.row, "read")) {
+            std::memcpy(m_pageRegister, otp, kPageBytes);
+        } else {
+            std::memset(m_pageRegister, 0xFF, kPageBytes);
+        }
         break;
     case ChipOp_E::PROGRAM: {
         u32 bytes = kPageBytes;
@@ -176,7 +186,10 @@ void NandChip::Finish(bool aborted)
             else
                 extra = run.extraZeros;
         }
-        ApplyProgram(run.row, bytes, extra, run.seed);
+        if (!run.otp)
+            ApplyProgram(run.row, bytes, extra, run.seed);
+        else if (u8* otp = OtpPage(run.row, "program"))
+            AndInto(otp, m_pageRegister, bytes);
         m_fail = !aborted && run.fail;
         break;
     }
@@ -278,6 +291,67 @@ void NandChip::SetId(const u8* bytes, u32 count)
     if (count == 0 || count > kMaxIdBytes)
         throw ChipError("an ID has 1 to " + std::to_string(kMaxIdBytes) + " bytes, not " + std::to_string(count));
     m_id.assign(bytes, bytes + count);
+}
+
+// --- The OTP area ------------------------------------------------------------------------------
+
+void NandChip::SetOtpArea(const OtpArea& area)
+{
+    const u8 known[] = {kCmdRead, kCmdReadConfirm, kCmdProgram, kCmdProgramConfirm, kCmdErase,
+                        kCmdEraseConfirm, kCmdStatus, kCmdReadId, kCmdReset};
+    for (u8 c : area.entry)
+        if (std::find(std::begin(known), std::end(known), c) != std::end(known))
+            throw ChipError("OTP entry command " + std::to_string(c) + " is a command the chip already knows");
+    if (area.pages > 0 && area.entry.empty())
+        throw ChipError("an OTP area needs entry commands");
+    if (area.firstRow >= kPages || area.pages > kPages - area.firstRow)
+        throw ChipError("OTP rows past the chip's rows");
+    m_otpArea = area;
+    m_otp.assign(static_cast<size_t>(area.pages) * kPageBytes, 0xFF);
+    m_otpMode = false;
+    m_otpEntered = 0;
+}
+
+bool NandChip::OtpEntryCommand(u8 command)
+{
+    const std::vector<u8>& entry = m_otpArea.entry;
+    if (m_otpArea.pages == 0)
+        return false;
+    if (command != entry[m_otpEntered]) {
+        m_otpEntered = 0;
+        if (command != entry[0])
+            return false;
+    }
+    m_phase = Phase_E::IDLE;
+    m_output = Output_E::NONE;
+    if (++m_otpEntered == entry.size()) {
+        m_otpEntered = 0;
+        m_otpMode = true;
+    }
+    return true;
+}
+
+u8* NandChip::OtpPage(u32 row, const char* what)
+{
+    if (row < m_otpArea.firstRow || row - m_otpArea.firstRow >= m_otpArea.pages) {
+        Violation("OTP %s of row %u, outside the OTP area", what, row);
+        return nullptr;
+    }
+    return m_otp.data() + static_cast<size_t>(row - m_otpArea.firstRow) * kPageBytes;
+}
+
+void NandChip::PeekOtpPage(u32 index, u8* dst) const
+{
+    if (index >= m_otpArea.pages)
+        throw ChipError("OTP page " + std::to_string(index) + " is outside the OTP area");
+    std::memcpy(dst, m_otp.data() + static_cast<size_t>(index) * kPageBytes, kPageBytes);
+}
+
+void NandChip::PokeOtpPage(u32 index, const u8* src)
+{
+    if (index >= m_otpArea.pages)
+        throw ChipError("OTP page " + std::to_string(index) + " is outside the OTP area");
+    std::memcpy(m_otp.data() + static_cast<size_t>(index) * kPageBytes, src, kPageBytes);
 }
 
 // --- The array ---------------------------------------------------------------------------------
@@ -453,12 +527,15 @@ void NandChip::Command(u8 command)
             Violation("70h abandons an unfinished command sequence");
         m_phase = Phase_E::IDLE;
         m_output = Output_E::STATUS;
+        m_otpEntered = 0;
         return;
     }
     if (m_run.active) {
         Violation("command %02Xh while busy", command);
         return;
     }
+    if (OtpEntryCommand(command))
+        return;
     switch (command) {
     case kCmdRead:
         // Either the start of a page read set-up, or a return to data output where the last
@@ -475,6 +552,7 @@ void NandChip::Command(u8 command)
             m_counters.reads++;
             bool stuck = Fire(FaultKind_E::STUCK_BUSY, ChipOp_E::READ, m_row) != nullptr;
             Start(ChipOp_E::READ, m_row, BusyTime(ChipOp_E::READ, m_row), stuck);
+            m_run.otp = m_otpMode;
             Settle();
             return;
         }
@@ -529,6 +607,7 @@ void NandChip::ConfirmProgram()
     m_fail = false;
     bool stuck = Fire(FaultKind_E::STUCK_BUSY, ChipOp_E::PROGRAM, m_row) != nullptr;
     Start(ChipOp_E::PROGRAM, m_row, BusyTime(ChipOp_E::PROGRAM, m_row), stuck);
+    m_run.otp = m_otpMode;
     if (FaultRule* r = Fire(FaultKind_E::PROGRAM_FAIL, ChipOp_E::PROGRAM, m_row)) {
         m_run.fail = true;
         m_run.effect = r->effect;
@@ -542,6 +621,10 @@ void NandChip::ConfirmErase()
 {
     m_phase = Phase_E::IDLE;
     m_counters.erases++;
+    if (m_otpMode) {
+        Violation("erase in the OTP area");
+        return;
+    }
     if (WriteProtected()) {
         m_fail = false;
         return;

@@ -126,6 +126,16 @@ struct FactoryMark {
     bool cleared = false; // an erase has removed the mark (CLEARS_MARK)
 };
 
+// A one-time-programmable area, as some devices have one: its pages are reached only after the
+// entry commands (command cycles in this order) and until a reset or a power loss; rows
+// [firstRow, firstRow + pages) then name its pages. Its bits are programmed as the array's
+// are and never erased.
+struct OtpArea {
+    std::vector<u8> entry;
+    u32 firstRow = 0;
+    u32 pages = 0; // 0: the chip has no such area
+};
+
 struct ChipViolation {
     u64 timeNs;
     std::string text;
@@ -208,6 +218,12 @@ public:
     std::vector<u8> Id() const { return m_id; }
     // Programs of one page between erases above this count are reported as violations.
     void SetPartialProgramLimit(u32 limit) { m_partialProgramLimit = limit; }
+    // Entry commands must be commands the chip does not otherwise know; the area starts erased.
+    void SetOtpArea(const OtpArea& area);
+    const OtpArea& Otp() const { return m_otpArea; }
+    bool InOtpArea() const { return m_otpMode; }
+    void PeekOtpPage(u32 index, u8* dst) const; // kPageBytes bytes
+    void PokeOtpPage(u32 index, const u8* src);
 
     // --- Faults --------------------------------------------------------------------------
     // A factory bad block; a second mark for the same block replaces the first.
@@ -270,6 +286,7 @@ private:
         FaultEffect_E effect = FaultEffect_E::NOT_DONE;
         u32 extraZeros = 0;
         u32 seed = 0;
+        bool otp = false; // the operation works on the OTP area
     };
     struct TimingOverride {
         ChipOp_E op;
@@ -301,6 +318,8 @@ private:
     const FactoryMark* FactoryMarkOf(u32 block) const;
     void ErasedImage(u32 block, u8* dst) const; // an erased block with its factory marks
     u8* PageForWrite(u32 row);                  // allocates the block when it has no memory
+    u8* OtpPage(u32 row, const char* what);     // null, with a violation, outside the area
+    bool OtpEntryCommand(u8 command);
     void ParseState(const std::string& path, StateFile& state) const;
     void ApplyState(const StateFile& state);
     std::unique_ptr<ChipArray> ReadContents(const std::string& path, const std::vector<FactoryMark>& marks) const;
@@ -312,6 +331,8 @@ private:
     ChipTiming m_timing;
     std::vector<u8> m_id;
     u32 m_partialProgramLimit = 4;
+    OtpArea m_otpArea;
+    std::vector<u8> m_otp;
 
     bool m_powered = true;
     bool m_present = true;
@@ -328,6 +349,8 @@ private:
     u32 m_readColumn = 0; // where the last page read set-up asked data output to start
     u32 m_idIndex = 0;
     bool m_fail = false;
+    bool m_otpMode = false;
+    u32 m_otpEntered = 0; // entry commands seen so far, in order
     Running m_run;
     u8 m_pageRegister[nand::kPageBytes];
 
