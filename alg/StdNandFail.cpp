@@ -63,7 +63,7 @@ bool StdNand::IsSupported(ALG_SUPPORT_QUERY_E query, void** out)
         return true;
     case ALG_SUPPORT_TL:
         if (!m_nand_api_p)
-            m_FlashProgAPI_p->ExceptionRaise(ERR_DATA, __LINE__, kSrcFile, "");
+            m_FlashProgAPI_p->ExceptionRaise(ERR_DATA, __LINE__, kSrcFile, nullptr);
         return m_nand_api_p->IsTLSupported() && !bDisable_TL;
     default:
         return false;
@@ -73,7 +73,7 @@ bool StdNand::IsSupported(ALG_SUPPORT_QUERY_E query, void** out)
 int StdNand::Erase()
 {
     SwitchToDie(0, nullptr);
-    if ((m_DevParms_p->DevFlags3 & FLAGS3_ERASE_USING_BBM) || m_bb_mgr_p->NeedBBMStyleErase())
+    if ((m_DevParms_p->DevFlags3 & FLAGS3_ERASE_USING_BBM) || (m_bb_mgr_p && m_bb_mgr_p->NeedBBMStyleErase()))
         return EraseUsingBBM();
     return EraseFullDevice();
 }

@@ -144,6 +144,7 @@ TEST_F(Fail, StreamingQueryNeedsTheEngine)
     ASSERT_TRUE(r.raised);
     EXPECT_EQ(r.error.code, 552u);
     EXPECT_EQ(r.error.file, "StdNandFail.cpp");
+    EXPECT_FALSE(r.error.hasMessage);
 }
 
 TEST_F(Fail, DieTestAndMarkPagesFollowTheDeviceFlags)
