@@ -146,6 +146,8 @@ public:
     OP_RESULT_E PageVerifyGang(u32 block, u32 page, u8* data, u32 words);
     OP_RESULT_E PageVerifySet(u32 block, u32 page, u8* data[NUM_DUTS], u32 words);
     u16 ProcessVerifyBitFail(u32 block, u32 page, u16 failMask, int* bits);
+    // Puts a page into the chips' registers and the chips back to data output; 0 on success.
+    int PageReadSetup(u32 block, const u32* dieBlock, u32 page, bool maskInterrupts, bool repeatConfirm);
 
     // --- Blank check (StdNandBlank.cpp) ---------------------------------------------------
     OP_RESULT_E BlankCheck_Std();

@@ -1,0 +1,111 @@
+// Small steps that the program and verify paths of the standard NAND algorithm share: the
+// choice of path, command cycles, settle loops and the per-socket register cycles in which
+// each DUT takes its own byte or word.
+#ifndef STD_NAND_PAGING_H
+#define STD_NAND_PAGING_H
+
+#include "StdNand.h"
+
+#include "NANDHardwareAPI.h"
+#include "platform/bus.h"
+#include "platform/cpu.h"
+
+#include <cstring>
+
+namespace stdnand {
+
+const u32 FLAGS1_LARGE_PAGE = 0x11;
+const u32 FLAGS1_MASK_PAGE_WRITE = 0x10;
+const u32 FLAGS1_STATUS_EACH_PAGE = 0x1000;
+const u32 FLAGS2_RESET_DIE_AFTER_VERIFY = 0x10;
+const u32 FLAGS3_STATUS_CMD_EACH_POLL = 0x2;
+const u32 FLAGS3_HOST_DRIVEN = 0x4;
+const u32 FLAGS3_MASK_READ_SETUP = 0x40000000;
+
+const u8 CMD_READ = 0x00;
+const u8 CMD_READ_CONFIRM = 0x30;
+const u8 CMD_PROGRAM = 0x80;
+const u8 CMD_PROGRAM_CONFIRM = 0x10;
+const u8 CMD_STATUS = 0x70;
+
+const u32 SETTLE_LOOPS = 10;
+const u16 NAND_MODE_PER_DUT_COMPARE = 0x0008;
+
+inline u32 DieCount(const DEVPARMS* parms) { return ((parms->DevFlags3 >> 8) & 0xF) + 1; }
+
+// The processor drives every cycle when the device asks for it or the FPGA has no engine.
+inline bool HostDrivenPath(const DEVPARMS* parms, const NANDHardwareAPI* api)
+{
+    return (parms->DevFlags3 & FLAGS3_HOST_DRIVEN) != 0 || !api->SpeedUpInstalled();
+}
+
+inline void Command(NANDHardwareAPI* api, u8 command)
+{
+    api->SetCLE(true);
+    platform::Wr(api->m_GangSkt_p, static_cast<u16>(command));
+    api->SetCLE(false);
+}
+
+// The end of an image range: the caller's range cut to the blocks the scheme places.
+inline u32 RangeEnd(const ImagePageInfo& info, u32 schemeBlocks)
+{
+    const u64 end = static_cast<u64>(info.start_blk) + info.num_blks;
+    return end < schemeBlocks ? static_cast<u32>(end) : schemeBlocks;
+}
+
+// Word i of each DUT's own buffer into its per-DUT register. A DUT without a buffer sits the
+// page out; its register keeps 0.
+inline void PerDutWordsLoad(NANDHardwareAPI* api, u8* const data[StdNand::NUM_DUTS], u32 i, u8 width, u16 out[4])
+{
+    for (int d = 0; d < StdNand::NUM_DUTS; ++d) {
+        u16 v = 0;
+        if (data[d]) {
+            if (width == 16)
+                std::memcpy(&v, data[d] + 2 * i, sizeof v); // as the gang writes put it out
+            else
+                v = data[d][i];
+        }
+        out[d] = v;
+        platform::Wr(api->m_DutAddrReg_p[d], v);
+    }
+}
+
+inline void PerDutWordsClear(NANDHardwareAPI* api)
+{
+    for (int d = 0; d < StdNand::NUM_DUTS; ++d)
+        platform::Wr(api->m_DutAddrReg_p[d], static_cast<u16>(0));
+}
+
+// One data cycle in which each DUT takes word i of its own buffer.
+inline void PerDutDataCycle(NANDHardwareAPI* api, u8* const data[StdNand::NUM_DUTS], u32 i, u8 width)
+{
+    u16 words[4];
+    PerDutWordsLoad(api, data, i, width, words);
+    const u16 enable = platform::Rd(api->m_DutAddrEnableReg_p);
+    platform::Wr(api->m_DutAddrEnableReg_p, static_cast<u16>(0xFFFF));
+    platform::Wr(api->m_GangSkt_p, static_cast<u16>(0));
+    platform::Wr(api->m_DutAddrEnableReg_p, enable);
+    PerDutWordsClear(api);
+}
+
+// The bus words of a page as the scheme gives them, never more than the chip's page: no page
+// transfer runs past the page buffers.
+inline u32 PageWordsGet(StdNand& a, u32 block, u32 page)
+{
+    const u32 n = a.m_bb_mgr_p->NumWordsProgPerPageGet(block, page);
+    return n < a.m_PageWords ? n : a.m_PageWords;
+}
+
+// Which DUTs take the page: 0x0F all, 0 none (the page is skipped); any other set pauses the
+// rest until the page is done.
+inline u8 PageDutsPause(StdNand& a, BadBlockMgr::DATA_MODE_E mode, u8* data[StdNand::NUM_DUTS])
+{
+    const u8 m = a.CheckDutlife(mode, const_cast<const u8**>(data)) & 0x0F;
+    if (m != 0 && m != 0x0F)
+        a.SetDutsState(m);
+    return m;
+}
+
+} // namespace stdnand
+
+#endif

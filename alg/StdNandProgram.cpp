@@ -1,0 +1,354 @@
+// The standard NAND algorithm: programming the host's image range into every socket still in
+// the job, on the host-driven path (the processor puts every cycle on the sockets) and on the
+// engine path (the FPGA programs whole pages out of two alternating page buffers), with the
+// preparations that run once per power-up and the program status checks.
+#include "StdNand.h"
+
+#include "LM_Phapi.h"
+#include "StdNandPaging.h"
+#include "platform/ose.h"
+
+using namespace stdnand;
+
+namespace {
+
+const u32 SETTING_BB_TYPE_MARK_EVERY_PAGE = 88;
+const char SF_FILL_ZERO[] = "Fill bad block with zero";
+const char SF_BB_TYPE[] = "Bad block handling type";
+
+} // namespace
+
+// --- Program -----------------------------------------------------------------------------------
+
+int StdNand::Program(ImagePageInfo& info)
+{
+    SwitchToDie(0, nullptr);
+    if ((m_PowerUpFlags & 1) && m_MarkBadResult == 0)
+        WriteNewBadBlocks();
+    if (ResetDevice() != 0)
+        return OP_RESULT_PROGRAM_FAIL;
+    m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_LOW);
+
+    if (m_PowerUpFlags & 1) {
+        u32 fill = 0;
+        if (!m_FlashProgAPI_p->SFValueGet(SF_FILL_ZERO, &fill))
+            fill = 0;
+        if (m_bb_mgr_p->FillBadBlocksWithZeros() == 1)
+            fill = 1;
+        if (fill == 1)
+            FillBadBlock();
+        u32 type = 0;
+        if (m_FlashProgAPI_p->SFValueGet(SF_BB_TYPE, &type) && type == SETTING_BB_TYPE_MARK_EVERY_PAGE)
+            MarkBadBlock();
+        // A failed pre-programming leaves the preparations due for the next Program.
+        const OP_RESULT_E pre = PreProgVeriBlocks();
+        if (pre != OP_RESULT_OK)
+            return pre;
+    }
+
+    int r;
+    if (HostDrivenPath(m_DevParms_p, m_nand_api_p))
+        r = Program_Std(info);
+    else if (IsSupported(ALG_SUPPORT_TL) && info.src_type == IMAGE_SRC_STORAGE)
+        r = PV_TL(info, DEV_OP_PROGRAM);
+    else
+        r = Program_SM(info);
+
+    if (r == OP_RESULT_OK && m_otp_info_p)
+        r = ProgramOTP(info);
+    if (r == OP_RESULT_OK && ResetDevice() != 0)
+        r = OP_RESULT_PROGRAM_FAIL;
+    m_PowerUpFlags = static_cast<u8>(m_PowerUpFlags & ~1u);
+    return r;
+}
+
+// --- Block loops -------------------------------------------------------------------------------
+
+AlgorithmTypes::OP_RESULT_E StdNand::Program_Std(ImagePageInfo& info)
+{
+    ose::dbgprintf("StdNand::Program() blk %d to %d (same as paging end block)\n", static_cast<int>(info.start_blk),
+                   static_cast<int>(info.start_blk + info.num_blks - 1));
+    const u32 end = RangeEnd(info, m_bb_mgr_p->NumBlocksProgGet());
+    OP_RESULT_E r = ResetDevice() != 0 ? OP_RESULT_PROGRAM_FAIL : OP_RESULT_OK;
+    m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_LOW);
+
+    const u32 dies = DieCount(m_DevParms_p);
+    bool stopped = false;
+    for (u32 block = info.start_blk; block < end && r == OP_RESULT_OK; ++block) {
+        if (m_FlashProgAPI_p->SysEvtPoll() != 0) {
+            r = OP_RESULT_STOPPED;
+            stopped = true;
+            break;
+        }
+        if (!m_FlashProgAPI_p->SectorSelectedGet(1, static_cast<u32>(block + m_SectorBase)))
+            continue;
+        u32 phys[NUM_DUTS], dieBlock[NUM_DUTS], dieOfDut[NUM_DUTS];
+        BlockNumTranslate(block, phys, dieBlock, dieOfDut);
+        for (u32 die = 0; die < dies && r == OP_RESULT_OK; ++die) {
+            if (CheckDieExist(die, dieOfDut) && SwitchToDie(die, dieOfDut) &&
+                ProgramBlock_Std(info, block, dieBlock) != OP_RESULT_OK)
+                r = OP_RESULT_PROGRAM_FAIL;
+        }
+    }
+    if (r == OP_RESULT_OK && !stopped)
+        r = ProgStatusCheck();
+    if (ResetDevice() != 0)
+        r = OP_RESULT_PROGRAM_FAIL;
+    return r;
+}
+
+AlgorithmTypes::OP_RESULT_E StdNand::Program_SM(ImagePageInfo& info)
+{
+    const u32 end = RangeEnd(info, m_bb_mgr_p->NumBlocksProgGet());
+    ose::dbgprintf("StdNand::Program_SM() blk %d to %d (paging end block is %d)\n", static_cast<int>(info.start_blk),
+                   static_cast<int>(end - 1), static_cast<int>(info.start_blk + info.num_blks - 1));
+    if (end <= info.start_blk)
+        return OP_RESULT_OK;
+
+    OP_RESULT_E r = ResetDevice() != 0 ? OP_RESULT_PROGRAM_FAIL : OP_RESULT_OK;
+    m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_LOW);
+    if (m_FlashProgAPI_p->SysEvtPoll() != 0)
+        r = OP_RESULT_STOPPED;
+
+    (void)platform::Rd(m_nand_api_p->m_GangSkt_p);
+    m_nand_api_p->SM_Clear();
+    m_nand_api_p->SM_SetInterleavedVerify(m_VerifyAfterProgramming);
+    platform::Wr(m_FlashProgAPI_p->IoAddr3Get(), m_BusCompMask);
+
+    const u32 dies = DieCount(m_DevParms_p);
+    for (u32 block = info.start_blk; block < end && r == OP_RESULT_OK; ++block) {
+        if (m_FlashProgAPI_p->SysEvtPoll() != 0) {
+            r = OP_RESULT_STOPPED;
+            break;
+        }
+        if (!m_FlashProgAPI_p->SectorSelectedGet(1, block))
+            continue;
+        u32 phys[NUM_DUTS], dieBlock[NUM_DUTS], dieOfDut[NUM_DUTS];
+        BlockNumTranslate(block, phys, dieBlock, dieOfDut);
+        m_nand_api_p->SM_ResetSwitchMask();
+        for (u32 die = 0; die < dies && r == OP_RESULT_OK; ++die) {
+            if (CheckDieExist(die, dieOfDut) && SwitchToDie(die, dieOfDut) &&
+                ProgramBlock_SM(info, block, dieBlock) != OP_RESULT_OK)
+                r = OP_RESULT_PROGRAM_FAIL;
+        }
+    }
+    m_nand_api_p->SM_ResetSwitchMask();
+    if (r == OP_RESULT_OK)
+        r = ProgStatusCheck();
+    if (ResetDevice() != 0)
+        r = OP_RESULT_PROGRAM_FAIL;
+    return r;
+}
+
+// --- Page loops --------------------------------------------------------------------------------
+
+namespace {
+
+bool PageSkippedAsFree(const StdNand& a, u32 block, u32 page)
+{
+    // The free-page tables cover the image's blocks only; nothing outside them is skipped.
+    if (block >= a.m_ImgBlocks || page >= a.m_PagesPerBlock)
+        return false;
+    if (a.m_SkipFreePages) {
+        if (!a.m_pPageFreeStatus)
+            return false;
+        const u32 p = block * a.m_PagesPerBlock + page;
+        return (a.m_pPageFreeStatus[p / 8] >> (p % 8)) & 1;
+    }
+    if (a.m_SkipLastFreeSpace)
+        return a.m_pBlockLastFreeSpaceBgnPage && a.m_pBlockLastFreeSpaceBgnPage[block] <= page;
+    return false;
+}
+
+// Image data must not carry a bad-block mark into a block the scheme treats as good.
+void ImageMarkCheck(StdNand& a, u32 words, u8* data[StdNand::NUM_DUTS], BadBlockMgr::DATA_MODE_E mode, u32 block,
+                    u32 page)
+{
+    if (!a.m_CheckBBMarkInDataFile)
+        return;
+    const int pages = a.GetBBMarkPages(static_cast<int>(block));
+    bool markPage = false;
+    for (int j = 0; j < pages && !markPage; ++j)
+        markPage = a.GetRealBBMarkPage(static_cast<int>(block), j) == static_cast<int>(page);
+    if (!markPage)
+        return;
+    const u16* pattern = nullptr;
+    if (a.m_bb_mgr_p->HasSpecialBBmark())
+        pattern = a.m_bb_mgr_p->GetSpecialBBmark();
+    else if (a.m_DataWidth == 16 && words < 1024)
+        pattern = StdNand::default_BBmark_16bitsmallpage;
+    a.CheckImageBadBlkmark(words, data, mode, block, page, pattern);
+}
+
+void PageDataPerDutWrite(NANDHardwareAPI* api, u8* data[StdNand::NUM_DUTS], u32 words, u8 width)
+{
+    for (u32 i = 0; i < words; ++i)
+        PerDutDataCycle(api, data, i, width);
+}
+
+} // namespace
+
+AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_Std(ImagePageInfo& info, u32 block, u32* dieBlock)
+{
+    CheckBlockFreePages(info, block);
+    OP_RESULT_E r = OP_RESULT_OK;
+    for (u32 page = 0; page < m_PagesPerBlock && r == OP_RESULT_OK; ++page) {
+        if (PageSkippedAsFree(*this, block, page))
+            continue;
+        const u32 n = PageWordsGet(*this, block, page);
+        BadBlockMgr::DATA_MODE_E mode = BadBlockMgr::DATA_MODE_GANG;
+        u8* data[NUM_DUTS] = {};
+        m_bb_mgr_p->PageDataGet(block, page, mode, data, info);
+        const u8 m = PageDutsPause(*this, mode, data);
+        if (m == 0)
+            continue;
+        ImageMarkCheck(*this, n, data, mode, block, page);
+
+        // The chips were left programming the page before: its status comes first.
+        r = GetProgResult(block, dieBlock, page);
+        if (r != OP_RESULT_OK)
+            return r;
+        if (BlkAddSet(CMD_PROGRAM, false, block, dieBlock, page, static_cast<int>(m_DevParms_p->ProgPolls), false) != 0)
+            return OP_RESULT_SETUP_FAIL;
+
+        if (mode == BadBlockMgr::DATA_MODE_GANG)
+            PageProgramGang(data[0], n);
+        else if (mode == BadBlockMgr::DATA_MODE_PER_SOCKET)
+            PageDataPerDutWrite(m_nand_api_p, data, n, m_DataWidth);
+        Command(m_nand_api_p, CMD_PROGRAM_CONFIRM);
+        platform::IdleLoop(SETTLE_LOOPS);
+
+        if (m_DevParms_p->DevFlags1 & FLAGS1_STATUS_EACH_PAGE) {
+            r = GetProgResult(block, dieBlock, page);
+            if (r != OP_RESULT_OK)
+                return r;
+        }
+        if (m != 0x0F)
+            SetDutsState(0xFF);
+    }
+    return r;
+}
+
+AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_SM(ImagePageInfo& info, u32 block, u32* dieBlock)
+{
+    CheckBlockFreePages(info, block);
+    const u32 wb = m_DataWidth / 8;
+    m_nand_api_p->SM_SetSwitchMask(2, 1);
+    // The engine works on one page while the next one goes into the other buffer and address set.
+    bool second = false;
+    OP_RESULT_E r = OP_RESULT_OK;
+    for (u32 page = 0; page < m_PagesPerBlock && r == OP_RESULT_OK; ++page) {
+        if (PageSkippedAsFree(*this, block, page))
+            continue;
+        const u32 n = PageWordsGet(*this, block, page);
+        BadBlockMgr::DATA_MODE_E mode = BadBlockMgr::DATA_MODE_GANG;
+        u8* data[NUM_DUTS] = {};
+        m_bb_mgr_p->PageDataGet(block, page, mode, data, info);
+        const u8 m = PageDutsPause(*this, mode, data);
+        if (m == 0)
+            continue;
+        ImageMarkCheck(*this, n, data, mode, block, page);
+
+        // The engine takes its rows from the address set alone: a socket whose block is not
+        // on the device sits the page out before the set is built.
+        const bool placed = BlocksOutsideDeviceSitOut(CMD_PROGRAM, block, dieBlock, page);
+        if (placed) {
+            u32 set[5];
+            GenerateDevAddr(dieBlock, page, set);
+            m_nand_api_p->SM_SetNandAddr(set, second);
+            if (mode == BadBlockMgr::DATA_MODE_GANG)
+                m_nand_api_p->CopyData2BRAM(data[0], second, n * wb);
+        }
+        // The previous page's status; once no socket is left nothing more is started.
+        r = GetProgResult(block, dieBlock, page);
+        if (!placed)
+            r = OP_RESULT_PROGRAM_FAIL;
+        if (r != OP_RESULT_OK)
+            break;
+
+        if (mode == BadBlockMgr::DATA_MODE_GANG) {
+            m_nand_api_p->SM_DataWriteBuff8(n, second);
+        } else if (mode == BadBlockMgr::DATA_MODE_PER_SOCKET) {
+            m_nand_api_p->SM_ResetSwitchMask();
+            const int polls = static_cast<int>(m_DevParms_p->ProgPolls);
+            if (BlkAddSet(CMD_PROGRAM, false, block, dieBlock, page, polls, false) == 0) {
+                PageDataPerDutWrite(m_nand_api_p, data, n, m_DataWidth);
+                Command(m_nand_api_p, CMD_PROGRAM_CONFIRM);
+                platform::IdleLoop(SETTLE_LOOPS);
+                BusyWait(polls, DEV_OP_PROGRAM, DeviceAddrCompute(block, page), true);
+            }
+            m_nand_api_p->SM_SetSwitchMask(2, 1);
+        }
+        second = !second;
+        if (m != 0x0F)
+            SetDutsState(0xFF);
+    }
+    if (r == OP_RESULT_OK)
+        r = GetProgResult(block, dieBlock, m_PagesPerBlock);
+    m_nand_api_p->SM_ResetSwitchMask();
+    return r;
+}
+
+// --- Status ------------------------------------------------------------------------------------
+
+namespace {
+
+// Compare and mask so that a status read returns 0 on every DUT that shows ready, not write
+// protected and passed, and otherwise the DUTs that do not.
+void ProgStatusCompareSet(FlashProgAPI* host, u16 readyBit)
+{
+    platform::Wr(host->IoAddr2Get(), static_cast<u16>(readyBit | 0x80));
+    platform::Wr(host->IoAddr3Get(), static_cast<u16>(~(readyBit | 0x81)));
+}
+
+// The DUTs still busy or failed after the device's program poll count.
+u16 ProgStatusPoll(NANDHardwareAPI* api, const DEVPARMS* parms)
+{
+    const bool repeat = (parms->DevFlags3 & FLAGS3_STATUS_CMD_EACH_POLL) != 0;
+    u16 v = 0;
+    for (u32 i = 0; i < parms->ProgPolls; ++i) {
+        v = platform::Rd(api->m_GangSkt_p);
+        if (v == 0)
+            return 0;
+        if (repeat)
+            Command(api, CMD_STATUS);
+        platform::IdleLoop(SETTLE_LOOPS);
+    }
+    return v;
+}
+
+} // namespace
+
+AlgorithmTypes::OP_RESULT_E StdNand::GetProgResult(u32 block, u32*, u32 page)
+{
+    ProgStatusCompareSet(m_FlashProgAPI_p, m_ReadyBit);
+    u16 v;
+    if (HostDrivenPath(m_DevParms_p, m_nand_api_p)) {
+        if (m_uSdelayBusyPoll != 0)
+            platform::IdleLoop(10 * m_uSdelayBusyPoll);
+        Command(m_nand_api_p, CMD_STATUS);
+        v = ProgStatusPoll(m_nand_api_p, m_DevParms_p);
+    } else {
+        v = m_nand_api_p->SM_ProgData_GetResult();
+    }
+    if (v == 0)
+        return OP_RESULT_OK;
+    ose::dbgprintf("Program fail, log_blk %d, page %d\n", static_cast<int>(block), static_cast<int>(page));
+    const u16 expected = platform::Rd(m_FlashProgAPI_p->IoAddr2Get());
+    if (!MisCompare(DEV_OP_PROGRAM, static_cast<u8>(v & 0xFF), DeviceAddrCompute(block, page), expected))
+        return OP_RESULT_PROGRAM_FAIL;
+    return OP_RESULT_OK;
+}
+
+AlgorithmTypes::OP_RESULT_E StdNand::ProgStatusCheck()
+{
+    Command(m_nand_api_p, CMD_STATUS);
+    ProgStatusCompareSet(m_FlashProgAPI_p, m_ReadyBit);
+    const u16 v = ProgStatusPoll(m_nand_api_p, m_DevParms_p);
+    if (v == 0)
+        return OP_RESULT_OK;
+    const u16 expected = platform::Rd(m_FlashProgAPI_p->IoAddr2Get());
+    if (!MisCompare(DEV_OP_PROGRAM, static_cast<u8>(v & 0xFF), 0, expected))
+        return OP_RESULT_PROGRAM_FAIL;
+    return OP_RESULT_OK;
+}
