@@ -167,6 +167,9 @@ public:
 
     // Streaming is switched off for the rest of the module's life once this is set.
     static bool bDisable_TL;
+    // The block whose free pages were examined last; 0 at load, never reset, so that each
+    // block is examined once for the module's lifetime.
+    static u32 uLastExaminedBlock;
     // The special bad-block mark pattern of x16 small-page devices.
     static u16 default_BBmark_16bitsmallpage[BBMARK_16BIT_SMALLPAGE_LEN];
 

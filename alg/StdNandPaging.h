@@ -1,10 +1,11 @@
 // Small steps that the program and verify paths of the standard NAND algorithm share: the
-// choice of path, command cycles, settle loops and the per-socket register cycles in which
+// choice of path, the page's words and sockets, and the per-socket register cycles in which
 // each DUT takes its own byte or word.
 #ifndef STD_NAND_PAGING_H
 #define STD_NAND_PAGING_H
 
 #include "StdNand.h"
+#include "StdNandCycles.h"
 
 #include "NANDHardwareAPI.h"
 #include "platform/bus.h"
@@ -31,19 +32,10 @@ const u8 CMD_STATUS = 0x70;
 const u32 SETTLE_LOOPS = 10;
 const u16 NAND_MODE_PER_DUT_COMPARE = 0x0008;
 
-inline u32 DieCount(const DEVPARMS* parms) { return ((parms->DevFlags3 >> 8) & 0xF) + 1; }
-
 // The processor drives every cycle when the device asks for it or the FPGA has no engine.
 inline bool HostDrivenPath(const DEVPARMS* parms, const NANDHardwareAPI* api)
 {
     return (parms->DevFlags3 & FLAGS3_HOST_DRIVEN) != 0 || !api->SpeedUpInstalled();
-}
-
-inline void Command(NANDHardwareAPI* api, u8 command)
-{
-    api->SetCLE(true);
-    platform::Wr(api->m_GangSkt_p, static_cast<u16>(command));
-    api->SetCLE(false);
 }
 
 // The end of an image range: the caller's range cut to the blocks the scheme places.

@@ -133,10 +133,12 @@ u8 StdNand::CheckDutlife(BadBlockMgr::DATA_MODE_E mode, const u8** data)
     return (m & 0xFF) == (active & 0xFF) ? 0xFF : static_cast<u8>(m);
 }
 
+u32 StdNand::uLastExaminedBlock = 0;
+
 // Marks the block's all-0xFF pages in the free-page tables, once per block.
 int StdNand::CheckBlockFreePages(ImagePageInfo& info, u32 block)
 {
-    static u32 lastExamined = 0;
+    u32& lastExamined = uLastExaminedBlock;
     if (lastExamined > block) {
         ++lastExamined;
         return 1;

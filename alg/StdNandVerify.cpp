@@ -404,7 +404,7 @@ bool EngineCompareCollect(StdNand& a, u32 block, u32 page, u32 shownPage)
     if (f == 0)
         return true;
     ose::dbgprintf("Verify fail, blk %d, page %d\n", static_cast<int>(block), static_cast<int>(shownPage));
-    const u16 expected = platform::Rd(a.m_FlashProgAPI_p->IoAddr2Get());
+    const u16 expected = platform::Rd(a.m_nand_api_p->m_CompareReg_p);
     return a.MisCompare(AlgorithmTypes::DEV_OP_VERIFY, static_cast<u8>(f), a.DeviceAddrCompute(block, page), expected);
 }
 

@@ -1,0 +1,173 @@
+// Program and verify on the whole simulated programmer: the module's algorithm initialised
+// and powered up through the host, an image of a few blocks, factory bad blocks per chip,
+// and the chips' contents read back directly to see where each image page landed.
+#ifndef TESTS_PROGVER_PROG_VER_RIG_H
+#define TESTS_PROGVER_PROG_VER_RIG_H
+
+#include "core/CoreRig.h"
+#include "nand/NandChip.h"
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace progver {
+
+const u16 FPGA_STANDARD = 0x0100; // gang cycles only: the host-driven path
+const u32 PAGE_BYTES = sim::nand::kPageBytes;
+const u32 PAGES = sim::nand::kPagesPerBlock;
+const u32 BLOCK_BYTES = PAGE_BYTES * PAGES;
+const u32 SCHEME_NONE = 0;
+const u32 SCHEME_SKIP = 1;
+const u32 SCHEME_NONE_IGNORE_BB = 273;
+
+struct Job {
+    u16 fpga = 0xF117;
+    u8 chips = 0x0F;                 // DUTs that hold a chip
+    u32 scheme = SCHEME_SKIP;
+    u32 blocks = 3;                  // image blocks
+    std::set<u32> bad[4];            // factory bad blocks per DUT
+    std::map<std::string, u32> settings;
+};
+
+struct ProgVerRig : coretest::CoreRig {
+    Job job;
+    std::vector<u8> image;
+
+    void SetUp() override {}
+
+    // Builds the rig for the job, initialises and powers up; false (with a test failure) when
+    // either raised.
+    bool Start(const Job& j)
+    {
+        job = j;
+        sim::RigOptions o;
+        o.fpgaVersion = j.fpga;
+        o.chips = j.chips;
+        Build(o);
+        StdNand::uLastExaminedBlock = 0; // as a fresh load of the module
+        Host().SetValue("Bad block handling type", j.scheme);
+        for (const auto& s : j.settings)
+            Host().SetValue(s.first, s.second);
+        for (int d = 0; d < 4; ++d) {
+            for (u32 b : j.bad[d]) {
+                sim::FactoryMark m;
+                m.block = b;
+                rig->Chip(d).AddFactoryBadBlock(m);
+            }
+        }
+        sim::CallResult r = Initialize();
+        EXPECT_FALSE(r.raised) << r.error.text;
+        if (r.raised)
+            return false;
+        MakeImage();
+        r = Run("PowerUp", [this] {
+            FlashAlg64::ToTWAlgorithm(alg)->PowerUp();
+            return 0;
+        });
+        EXPECT_FALSE(r.raised) << r.error.text;
+        return !r.raised;
+    }
+
+    // Distinct bytes on every page; the bad-block mark byte of every page is 0xFF, as an
+    // image for a good block carries it.
+    void MakeImage()
+    {
+        image.assign(static_cast<size_t>(job.blocks) * BLOCK_BYTES, 0);
+        u32 x = 0x12345678u + job.blocks;
+        for (auto& b : image) {
+            x = x * 1103515245u + 12345u;
+            b = static_cast<u8>(x >> 16);
+        }
+        const u32 mark = sim::nand::kMainBytes + alg->m_BadBlkmarkOffset;
+        for (size_t p = 0; p < image.size() / PAGE_BYTES; ++p)
+            image[p * PAGE_BYTES + mark] = 0xFF;
+        Host().SetImage(image);
+    }
+
+    u8* ImagePage(u32 block, u32 page) { return &image[(static_cast<size_t>(block) * PAGES + page) * PAGE_BYTES]; }
+    void ImageChanged() { Host().SetImage(image); }
+
+    sim::CallResult Program()
+    {
+        Host().SetOperation(3);
+        ImagePageInfo w = Host().Window(sim::WINDOW_MEMORY, 0, job.blocks);
+        return Run("Program", [this, w]() mutable { return alg->Program(w); });
+    }
+
+    sim::CallResult Verify(int operation = 5)
+    {
+        Host().SetOperation(operation);
+        ImagePageInfo w = Host().Window(sim::WINDOW_MEMORY, 0, job.blocks);
+        return Run("Verify", [this, w]() mutable { return alg->Verify(w); });
+    }
+
+    // Where the scheme places logical block l on DUT d (0xFFFFFFFF: nowhere).
+    u32 Placed(int d, u32 l) const
+    {
+        if (job.scheme != SCHEME_SKIP)
+            return l;
+        u32 b = 0;
+        for (u32 n = 0;; ++b) {
+            if (b >= sim::nand::kBlocks)
+                return 0xFFFFFFFF;
+            if (job.bad[d].count(b))
+                continue;
+            if (n++ == l)
+                return b;
+        }
+    }
+
+    std::vector<u8> ChipPage(int d, u32 block, u32 page)
+    {
+        std::vector<u8> bytes(PAGE_BYTES);
+        rig->Chip(d).PeekPage(block * PAGES + page, bytes.data());
+        return bytes;
+    }
+
+    // Every image page on every DUT in dutMask, byte for byte where the scheme says.
+    void ExpectLanded(u8 dutMask = 0x0F)
+    {
+        for (int d = 0; d < 4; ++d) {
+            if (!(dutMask & job.chips & (1 << d)))
+                continue;
+            for (u32 l = 0; l < job.blocks; ++l) {
+                const u32 b = Placed(d, l);
+                ASSERT_LT(b, sim::nand::kBlocks);
+                for (u32 p = 0; p < PAGES; ++p) {
+                    const std::vector<u8> got = ChipPage(d, b, p);
+                    ASSERT_EQ(0, std::memcmp(got.data(), ImagePage(l, p), PAGE_BYTES))
+                        << "DUT " << d << " logical block " << l << " (block " << b << ") page " << p;
+                }
+            }
+        }
+    }
+
+    // Flips of one bit in each of the given bytes of a page, on every read of it.
+    void FlipBits(int d, u32 block, u32 page, const std::vector<u32>& columns)
+    {
+        u32 seed = 1;
+        for (u32 c : columns)
+            rig->Chip(d).AddFault(sim::FaultRule::ReadBitFlips(block, page, 1, true, seed++).Within(c, 1));
+    }
+
+    // Failures the host was told about, as (op, socket, block, page) per failed DUT.
+    std::vector<std::string> FailureList() const
+    {
+        std::vector<std::string> out;
+        for (const auto& f : rig->Host().Failures())
+            for (int d = 0; d < 4; ++d)
+                if (f.dutMask & (1 << d))
+                    out.push_back("op" + std::to_string(f.op) + " skt" + std::to_string(4 - d) + " blk" +
+                                  std::to_string(f.block) + " pg" + std::to_string(f.page));
+        return out;
+    }
+
+    bool EventHas(const std::string& s) const { return rig->Host().EventLogHas(s); }
+};
+
+} // namespace progver
+
+#endif

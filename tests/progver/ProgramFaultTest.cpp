@@ -1,0 +1,138 @@
+// Program status failures fail their socket with the page at which the status was collected;
+// the other sockets are programmed and verify. Image pages with a bad-block mark for a good
+// block are refused; free pages are left out when the settings ask for it.
+#include "ProgVerRig.h"
+
+namespace progver {
+namespace {
+
+struct StatusFailure {
+    const char* name;
+    u16 fpga;
+    u32 page;         // the page whose program fails on DUT 1, in logical block 1
+    u32 reportBlock;  // the failure as reported: the status is collected one page late
+    u32 reportPage;
+};
+
+class StatusFailureTest : public ProgVerRig, public ::testing::WithParamInterface<StatusFailure> {};
+
+TEST_P(StatusFailureTest, FailingSocketIsOutOthersAreProgrammedAndVerify)
+{
+    const StatusFailure& c = GetParam();
+    Job j;
+    j.fpga = c.fpga;
+    j.bad[1] = {2};
+    ASSERT_TRUE(Start(j));
+    rig->Chip(1).AddFault(sim::FaultRule::ProgramFail(static_cast<s32>(Placed(1, 1)), static_cast<s32>(c.page)));
+
+    sim::CallResult r = Program();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    const std::vector<std::string> expected = {"op3 skt3 blk" + std::to_string(c.reportBlock) + " pg" +
+                                               std::to_string(c.reportPage)};
+    EXPECT_EQ(expected, FailureList());
+    EXPECT_NE(1, Host().State(3));
+    ExpectLanded(0x0D);
+
+    r = Verify();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_EQ(expected, FailureList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StatusFailureTest,
+                         ::testing::Values(StatusFailure{"EnginePage5", 0xF117, 5, 1, 6},
+                                           StatusFailure{"EngineLastPage", 0xF117, 63, 1, 64},
+                                           StatusFailure{"HostDrivenPage5", FPGA_STANDARD, 5, 1, 6},
+                                           StatusFailure{"HostDrivenLastPage", FPGA_STANDARD, 63, 2, 0}),
+                         [](const ::testing::TestParamInfo<StatusFailure>& i) { return std::string(i.param.name); });
+
+class ProgramTest : public ProgVerRig, public ::testing::WithParamInterface<u16> {};
+
+TEST_P(ProgramTest, FailureOfTheLastSocketEndsProgramWithSix)
+{
+    Job j;
+    j.fpga = GetParam();
+    j.chips = 0x04;
+    ASSERT_TRUE(Start(j));
+    rig->Chip(2).AddFault(sim::FaultRule::ProgramFail(0, 3));
+    sim::CallResult r = Program();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(6, r.result);
+    EXPECT_EQ(std::vector<std::string>{"op3 skt2 blk0 pg4"}, FailureList());
+    EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
+}
+
+TEST_P(ProgramTest, ImagePageWithABadBlockMarkForAGoodBlockIsRefused)
+{
+    Job j;
+    j.fpga = GetParam();
+    ASSERT_TRUE(Start(j));
+    ImagePage(1, 0)[sim::nand::kMainBytes + alg->m_BadBlkmarkOffset] = 0x00;
+    ImageChanged();
+    sim::CallResult r = Program();
+    ASSERT_TRUE(r.raised);
+    EXPECT_EQ(553u, r.error.code);
+    EXPECT_TRUE(EventHas("Datafile has invalid bad block mark: blk=1, page=0")) << Host().EventText();
+    // Block 0 went out before the refusal; nothing of block 1 did.
+    EXPECT_EQ(0, std::memcmp(ChipPage(0, 0, 0).data(), ImagePage(0, 0), PAGE_BYTES));
+    EXPECT_EQ(std::vector<u8>(PAGE_BYTES, 0xFF), ChipPage(0, 1, 0));
+}
+
+TEST_P(ProgramTest, MarkCheckIsOffWhenTheSettingSaysSo)
+{
+    Job j;
+    j.fpga = GetParam();
+    j.settings["Check BB Marker In DataFile"] = 0;
+    ASSERT_TRUE(Start(j));
+    ImagePage(1, 0)[sim::nand::kMainBytes + alg->m_BadBlkmarkOffset] = 0x00;
+    ImageChanged();
+    sim::CallResult r = Program();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    ExpectLanded();
+}
+
+struct FreePages {
+    const char* name;
+    const char* setting;
+    u32 programsSkipped; // per chip
+};
+
+class FreePageTest : public ProgVerRig, public ::testing::WithParamInterface<std::tuple<u16, FreePages>> {};
+
+TEST_P(FreePageTest, FreePagesAreLeftOut)
+{
+    const FreePages& c = std::get<1>(GetParam());
+    Job j;
+    j.fpga = std::get<0>(GetParam());
+    j.blocks = 2;
+    if (c.setting)
+        j.settings[c.setting] = 1;
+    ASSERT_TRUE(Start(j));
+    // Block 0: a free page in the middle and a free run at the end (pages 60-63).
+    for (u32 p : {10u, 60u, 61u, 62u, 63u})
+        std::memset(ImagePage(0, p), 0xFF, PAGE_BYTES);
+    ImageChanged();
+    const u64 before = rig->Chip(0).Counters().programs;
+    sim::CallResult r = Program();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_EQ(2 * PAGES - c.programsSkipped, rig->Chip(0).Counters().programs - before);
+    ExpectLanded();
+    r = Verify();
+    EXPECT_EQ(0, r.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ProgramTest, ::testing::Values(0xF117, FPGA_STANDARD));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FreePageTest,
+    ::testing::Combine(::testing::Values(0xF117, FPGA_STANDARD),
+                       ::testing::Values(FreePages{"Off", nullptr, 0}, FreePages{"SkipFreePages", "Skip Free Pages", 5},
+                                         FreePages{"SkipLastFreeSpace", "Skip Last Free Space", 4})),
+    [](const ::testing::TestParamInfo<std::tuple<u16, FreePages>>& i) {
+        return std::string(std::get<1>(i.param).name) + (std::get<0>(i.param) == FPGA_STANDARD ? "HostDriven" : "Engine");
+    });
+
+} // namespace
+} // namespace progver
