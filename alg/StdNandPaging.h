@@ -98,6 +98,102 @@ inline u8 PageDutsPause(StdNand& a, BadBlockMgr::DATA_MODE_E mode, u8* data[StdN
     return m;
 }
 
+// One page as the scheme hands it out: its bus words, the data mode, the buffers, and which
+// DUTs take it (see PageDutsPause).
+struct PageData {
+    u32 n;
+    BadBlockMgr::DATA_MODE_E mode;
+    u8* data[StdNand::NUM_DUTS];
+    u8 duts;
+};
+
+// Returns the DUTs that take the page; 0: the page is skipped.
+inline u8 PageDataTake(StdNand& a, ImagePageInfo& info, u32 block, u32 page, PageData& pg)
+{
+    pg.n = PageWordsGet(a, block, page);
+    pg.mode = BadBlockMgr::DATA_MODE_GANG;
+    for (int d = 0; d < StdNand::NUM_DUTS; ++d)
+        pg.data[d] = nullptr;
+    a.m_bb_mgr_p->PageDataGet(block, page, pg.mode, pg.data, info);
+    pg.duts = PageDutsPause(a, pg.mode, pg.data);
+    return pg.duts;
+}
+
+// The engine takes its rows from the address set alone: a socket whose block is not on the
+// device sits the page out before the set is built. Then the set and, for gang data, the
+// page go into the first or second place. False when a failure left no socket.
+inline bool EnginePagePlace(StdNand& a, u8 command, u32 block, const u32* dieBlock, u32 page, const PageData& pg,
+                            bool second)
+{
+    if (!a.BlocksOutsideDeviceSitOut(command, block, dieBlock, page))
+        return false;
+    u32 set[5];
+    a.GenerateDevAddr(dieBlock, page, set);
+    a.m_nand_api_p->SM_SetNandAddr(set, second);
+    if (pg.mode == BadBlockMgr::DATA_MODE_GANG)
+        a.m_nand_api_p->CopyData2BRAM(pg.data[0], second, pg.n * (a.m_DataWidth / 8));
+    return true;
+}
+
+// How a block loop treats the engine's pin switch around each block.
+enum BLOCK_SWITCH_E { SWITCH_KEEP, SWITCH_RESET, SWITCH_RESET_SET };
+
+typedef AlgorithmTypes::OP_RESULT_E (StdNand::*BlockWorker)(ImagePageInfo& info, u32 block, u32* dieBlock);
+
+// The block loop of program and verify: each selected logical block of the range, translated
+// by the scheme, on every die that holds it. The host's stop request is examined before the
+// selection (pollFirst) or after it. A failing block ends the loop with fail, a stop with 1.
+inline AlgorithmTypes::OP_RESULT_E BlockLoop(StdNand& a, FlashProgAPI* host, const DEVPARMS* parms,
+                                             ImagePageInfo& info, u32 end, u32 sectorBase, bool pollFirst,
+                                             BLOCK_SWITCH_E sw, BlockWorker worker, AlgorithmTypes::OP_RESULT_E fail)
+{
+    AlgorithmTypes::OP_RESULT_E r = AlgorithmTypes::OP_RESULT_OK;
+    const u32 dies = DieCount(parms);
+    for (u32 block = info.start_blk; block < end && r == AlgorithmTypes::OP_RESULT_OK; ++block) {
+        if (pollFirst && host->SysEvtPoll() != 0)
+            return AlgorithmTypes::OP_RESULT_STOPPED;
+        if (!host->SectorSelectedGet(1, block + sectorBase))
+            continue;
+        if (!pollFirst && host->SysEvtPoll() != 0)
+            return AlgorithmTypes::OP_RESULT_STOPPED;
+        u32 phys[StdNand::NUM_DUTS], dieBlock[StdNand::NUM_DUTS], dieOfDut[StdNand::NUM_DUTS];
+        a.BlockNumTranslate(block, phys, dieBlock, dieOfDut);
+        if (sw != SWITCH_KEEP)
+            a.m_nand_api_p->SM_ResetSwitchMask();
+        if (sw == SWITCH_RESET_SET)
+            a.m_nand_api_p->SM_SetSwitchMask(2, 1);
+        for (u32 die = 0; die < dies && r == AlgorithmTypes::OP_RESULT_OK; ++die) {
+            if (a.CheckDieExist(die, dieOfDut) && a.SwitchToDie(die, dieOfDut) &&
+                (a.*worker)(info, block, dieBlock) != AlgorithmTypes::OP_RESULT_OK)
+                r = fail;
+        }
+    }
+    return r;
+}
+
+typedef AlgorithmTypes::OP_RESULT_E (StdNand::*RangeWorker)(ImagePageInfo& info);
+typedef int (StdNand::*OtpWorker)(ImagePageInfo& info);
+
+// Program and verify take the same path: the processor's, the storage stream's (when the FPGA
+// streams and the host streams this window) or the engine's; the OTP sectors follow the
+// image range, and a failing device reset after them fails the operation.
+inline int ImageRangeRun(StdNand& a, const DEVPARMS* parms, ImagePageInfo& info, AlgorithmTypes::DEV_OP_E op,
+                         RangeWorker hostDriven, RangeWorker engine, OtpWorker otp, int fail)
+{
+    int r;
+    if (HostDrivenPath(parms, a.m_nand_api_p))
+        r = (a.*hostDriven)(info);
+    else if (a.IsSupported(AlgorithmTypes::ALG_SUPPORT_TL) && info.src_type == IMAGE_SRC_STORAGE)
+        r = a.PV_TL(info, op);
+    else
+        r = (a.*engine)(info);
+    if (r == AlgorithmTypes::OP_RESULT_OK && a.m_otp_info_p)
+        r = (a.*otp)(info);
+    if (r == AlgorithmTypes::OP_RESULT_OK && a.ResetDevice() != 0)
+        r = fail;
+    return r;
+}
+
 } // namespace stdnand
 
 #endif

@@ -46,18 +46,8 @@ int StdNand::Program(ImagePageInfo& info)
             return pre;
     }
 
-    int r;
-    if (HostDrivenPath(m_DevParms_p, m_nand_api_p))
-        r = Program_Std(info);
-    else if (IsSupported(ALG_SUPPORT_TL) && info.src_type == IMAGE_SRC_STORAGE)
-        r = PV_TL(info, DEV_OP_PROGRAM);
-    else
-        r = Program_SM(info);
-
-    if (r == OP_RESULT_OK && m_otp_info_p)
-        r = ProgramOTP(info);
-    if (r == OP_RESULT_OK && ResetDevice() != 0)
-        r = OP_RESULT_PROGRAM_FAIL;
+    const int r = ImageRangeRun(*this, m_DevParms_p, info, DEV_OP_PROGRAM, &StdNand::Program_Std, &StdNand::Program_SM,
+                                &StdNand::ProgramOTP, OP_RESULT_PROGRAM_FAIL);
     m_PowerUpFlags = static_cast<u8>(m_PowerUpFlags & ~1u);
     return r;
 }
@@ -72,25 +62,10 @@ AlgorithmTypes::OP_RESULT_E StdNand::Program_Std(ImagePageInfo& info)
     OP_RESULT_E r = ResetDevice() != 0 ? OP_RESULT_PROGRAM_FAIL : OP_RESULT_OK;
     m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_LOW);
 
-    const u32 dies = DieCount(m_DevParms_p);
-    bool stopped = false;
-    for (u32 block = info.start_blk; block < end && r == OP_RESULT_OK; ++block) {
-        if (m_FlashProgAPI_p->SysEvtPoll() != 0) {
-            r = OP_RESULT_STOPPED;
-            stopped = true;
-            break;
-        }
-        if (!m_FlashProgAPI_p->SectorSelectedGet(1, static_cast<u32>(block + m_SectorBase)))
-            continue;
-        u32 phys[NUM_DUTS], dieBlock[NUM_DUTS], dieOfDut[NUM_DUTS];
-        BlockNumTranslate(block, phys, dieBlock, dieOfDut);
-        for (u32 die = 0; die < dies && r == OP_RESULT_OK; ++die) {
-            if (CheckDieExist(die, dieOfDut) && SwitchToDie(die, dieOfDut) &&
-                ProgramBlock_Std(info, block, dieBlock) != OP_RESULT_OK)
-                r = OP_RESULT_PROGRAM_FAIL;
-        }
-    }
-    if (r == OP_RESULT_OK && !stopped)
+    if (r == OP_RESULT_OK)
+        r = BlockLoop(*this, m_FlashProgAPI_p, m_DevParms_p, info, end, static_cast<u32>(m_SectorBase), true,
+                      SWITCH_KEEP, &StdNand::ProgramBlock_Std, OP_RESULT_PROGRAM_FAIL);
+    if (r == OP_RESULT_OK)
         r = ProgStatusCheck();
     if (ResetDevice() != 0)
         r = OP_RESULT_PROGRAM_FAIL;
@@ -115,23 +90,9 @@ AlgorithmTypes::OP_RESULT_E StdNand::Program_SM(ImagePageInfo& info)
     m_nand_api_p->SM_SetInterleavedVerify(m_VerifyAfterProgramming);
     platform::Wr(m_FlashProgAPI_p->IoAddr3Get(), m_BusCompMask);
 
-    const u32 dies = DieCount(m_DevParms_p);
-    for (u32 block = info.start_blk; block < end && r == OP_RESULT_OK; ++block) {
-        if (m_FlashProgAPI_p->SysEvtPoll() != 0) {
-            r = OP_RESULT_STOPPED;
-            break;
-        }
-        if (!m_FlashProgAPI_p->SectorSelectedGet(1, block))
-            continue;
-        u32 phys[NUM_DUTS], dieBlock[NUM_DUTS], dieOfDut[NUM_DUTS];
-        BlockNumTranslate(block, phys, dieBlock, dieOfDut);
-        m_nand_api_p->SM_ResetSwitchMask();
-        for (u32 die = 0; die < dies && r == OP_RESULT_OK; ++die) {
-            if (CheckDieExist(die, dieOfDut) && SwitchToDie(die, dieOfDut) &&
-                ProgramBlock_SM(info, block, dieBlock) != OP_RESULT_OK)
-                r = OP_RESULT_PROGRAM_FAIL;
-        }
-    }
+    if (r == OP_RESULT_OK)
+        r = BlockLoop(*this, m_FlashProgAPI_p, m_DevParms_p, info, end, 0, true, SWITCH_RESET, &StdNand::ProgramBlock_SM,
+                      OP_RESULT_PROGRAM_FAIL);
     m_nand_api_p->SM_ResetSwitchMask();
     if (r == OP_RESULT_OK)
         r = ProgStatusCheck();
@@ -180,6 +141,18 @@ void ImageMarkCheck(StdNand& a, u32 words, u8* data[StdNand::NUM_DUTS], BadBlock
     a.CheckImageBadBlkmark(words, data, mode, block, page, pattern);
 }
 
+// The page as the scheme gives it, unless it is left out as free or taken by no DUT; its
+// image data is checked for a bad-block mark first.
+bool ProgramPageTake(StdNand& a, ImagePageInfo& info, u32 block, u32 page, PageData& pg)
+{
+    if (PageSkippedAsFree(a, block, page))
+        return false;
+    if (PageDataTake(a, info, block, page, pg) == 0)
+        return false;
+    ImageMarkCheck(a, pg.n, pg.data, pg.mode, block, page);
+    return true;
+}
+
 void PageDataPerDutWrite(NANDHardwareAPI* api, u8* data[StdNand::NUM_DUTS], u32 words, u8 width)
 {
     for (u32 i = 0; i < words; ++i)
@@ -193,16 +166,9 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_Std(ImagePageInfo& info, u32 b
     CheckBlockFreePages(info, block);
     OP_RESULT_E r = OP_RESULT_OK;
     for (u32 page = 0; page < m_PagesPerBlock && r == OP_RESULT_OK; ++page) {
-        if (PageSkippedAsFree(*this, block, page))
+        PageData pg;
+        if (!ProgramPageTake(*this, info, block, page, pg))
             continue;
-        const u32 n = PageWordsGet(*this, block, page);
-        BadBlockMgr::DATA_MODE_E mode = BadBlockMgr::DATA_MODE_GANG;
-        u8* data[NUM_DUTS] = {};
-        m_bb_mgr_p->PageDataGet(block, page, mode, data, info);
-        const u8 m = PageDutsPause(*this, mode, data);
-        if (m == 0)
-            continue;
-        ImageMarkCheck(*this, n, data, mode, block, page);
 
         // The chips were left programming the page before: its status comes first.
         r = GetProgResult(block, dieBlock, page);
@@ -211,10 +177,10 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_Std(ImagePageInfo& info, u32 b
         if (BlkAddSet(CMD_PROGRAM, false, block, dieBlock, page, static_cast<int>(m_DevParms_p->ProgPolls), false) != 0)
             return OP_RESULT_SETUP_FAIL;
 
-        if (mode == BadBlockMgr::DATA_MODE_GANG)
-            PageProgramGang(data[0], n);
-        else if (mode == BadBlockMgr::DATA_MODE_PER_SOCKET)
-            PageDataPerDutWrite(m_nand_api_p, data, n, m_DataWidth);
+        if (pg.mode == BadBlockMgr::DATA_MODE_GANG)
+            PageProgramGang(pg.data[0], pg.n);
+        else if (pg.mode == BadBlockMgr::DATA_MODE_PER_SOCKET)
+            PageDataPerDutWrite(m_nand_api_p, pg.data, pg.n, m_DataWidth);
         Command(m_nand_api_p, CMD_PROGRAM_CONFIRM);
         platform::IdleLoop(SETTLE_LOOPS);
 
@@ -223,7 +189,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_Std(ImagePageInfo& info, u32 b
             if (r != OP_RESULT_OK)
                 return r;
         }
-        if (m != 0x0F)
+        if (pg.duts != 0x0F)
             SetDutsState(0xFF);
     }
     return r;
@@ -232,33 +198,16 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_Std(ImagePageInfo& info, u32 b
 AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_SM(ImagePageInfo& info, u32 block, u32* dieBlock)
 {
     CheckBlockFreePages(info, block);
-    const u32 wb = m_DataWidth / 8;
     m_nand_api_p->SM_SetSwitchMask(2, 1);
     // The engine works on one page while the next one goes into the other buffer and address set.
     bool second = false;
     OP_RESULT_E r = OP_RESULT_OK;
     for (u32 page = 0; page < m_PagesPerBlock && r == OP_RESULT_OK; ++page) {
-        if (PageSkippedAsFree(*this, block, page))
+        PageData pg;
+        if (!ProgramPageTake(*this, info, block, page, pg))
             continue;
-        const u32 n = PageWordsGet(*this, block, page);
-        BadBlockMgr::DATA_MODE_E mode = BadBlockMgr::DATA_MODE_GANG;
-        u8* data[NUM_DUTS] = {};
-        m_bb_mgr_p->PageDataGet(block, page, mode, data, info);
-        const u8 m = PageDutsPause(*this, mode, data);
-        if (m == 0)
-            continue;
-        ImageMarkCheck(*this, n, data, mode, block, page);
 
-        // The engine takes its rows from the address set alone: a socket whose block is not
-        // on the device sits the page out before the set is built.
-        const bool placed = BlocksOutsideDeviceSitOut(CMD_PROGRAM, block, dieBlock, page);
-        if (placed) {
-            u32 set[5];
-            GenerateDevAddr(dieBlock, page, set);
-            m_nand_api_p->SM_SetNandAddr(set, second);
-            if (mode == BadBlockMgr::DATA_MODE_GANG)
-                m_nand_api_p->CopyData2BRAM(data[0], second, n * wb);
-        }
+        const bool placed = EnginePagePlace(*this, CMD_PROGRAM, block, dieBlock, page, pg, second);
         // The previous page's status; once no socket is left nothing more is started.
         r = GetProgResult(block, dieBlock, page);
         if (!placed)
@@ -266,13 +215,13 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_SM(ImagePageInfo& info, u32 bl
         if (r != OP_RESULT_OK)
             break;
 
-        if (mode == BadBlockMgr::DATA_MODE_GANG) {
-            m_nand_api_p->SM_DataWriteBuff8(n, second);
-        } else if (mode == BadBlockMgr::DATA_MODE_PER_SOCKET) {
+        if (pg.mode == BadBlockMgr::DATA_MODE_GANG) {
+            m_nand_api_p->SM_DataWriteBuff8(pg.n, second);
+        } else if (pg.mode == BadBlockMgr::DATA_MODE_PER_SOCKET) {
             m_nand_api_p->SM_ResetSwitchMask();
             const int polls = static_cast<int>(m_DevParms_p->ProgPolls);
             if (BlkAddSet(CMD_PROGRAM, false, block, dieBlock, page, polls, false) == 0) {
-                PageDataPerDutWrite(m_nand_api_p, data, n, m_DataWidth);
+                PageDataPerDutWrite(m_nand_api_p, pg.data, pg.n, m_DataWidth);
                 Command(m_nand_api_p, CMD_PROGRAM_CONFIRM);
                 platform::IdleLoop(SETTLE_LOOPS);
                 BusyWait(polls, DEV_OP_PROGRAM, DeviceAddrCompute(block, page), true);
@@ -280,7 +229,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_SM(ImagePageInfo& info, u32 bl
             m_nand_api_p->SM_SetSwitchMask(2, 1);
         }
         second = !second;
-        if (m != 0x0F)
+        if (pg.duts != 0x0F)
             SetDutsState(0xFF);
     }
     if (r == OP_RESULT_OK)

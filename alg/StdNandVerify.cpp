@@ -45,6 +45,15 @@ u32 PageAllowance(BadBlockMgr* scheme, u32 block, u32 jobAllowance)
     return own < jobAllowance ? own : jobAllowance;
 }
 
+// An allowance that a page's bit errors exceed, in the event log.
+void VerifyFailPost(FlashProgAPI* host, u32 block, u32 page, int socket, u32 bits, const char* allowance)
+{
+    char text[TEXT_MAX];
+    std::snprintf(text, sizeof text, "Verify blk %d page %d - fail Skt%d (%d bit-errors) - %s\n",
+                  static_cast<int>(block), static_cast<int>(page), socket, static_cast<int>(bits), allowance);
+    host->EvtLogPost(text);
+}
+
 } // namespace
 
 // --- Verify ------------------------------------------------------------------------------------
@@ -52,18 +61,8 @@ u32 PageAllowance(BadBlockMgr* scheme, u32 block, u32 jobAllowance)
 int StdNand::Verify(ImagePageInfo& info)
 {
     SwitchToDie(0, nullptr);
-    int r;
-    if (HostDrivenPath(m_DevParms_p, m_nand_api_p))
-        r = Verify_Std(info);
-    else if (IsSupported(ALG_SUPPORT_TL) && info.src_type == IMAGE_SRC_STORAGE)
-        r = PV_TL(info, DEV_OP_VERIFY);
-    else
-        r = Verify_SM(info);
-    if (r == OP_RESULT_OK && m_otp_info_p)
-        r = VerifyOTP(info);
-    if (r == OP_RESULT_OK && ResetDevice() != 0)
-        r = OP_RESULT_VERIFY_FAIL;
-    return r;
+    return ImageRangeRun(*this, m_DevParms_p, info, DEV_OP_VERIFY, &StdNand::Verify_Std, &StdNand::Verify_SM,
+                         &StdNand::VerifyOTP, OP_RESULT_VERIFY_FAIL);
 }
 
 // --- Page read set-up ----------------------------------------------------------------------------
@@ -107,23 +106,8 @@ AlgorithmTypes::OP_RESULT_E StdNand::Verify_Std(ImagePageInfo& info)
     }
 
     const u32 end = VerifyRangeEnd(m_FlashProgAPI_p, m_bb_mgr_p, info);
-    const u32 dies = DieCount(m_DevParms_p);
-    OP_RESULT_E r = OP_RESULT_OK;
-    for (u32 block = info.start_blk; block < end && r == OP_RESULT_OK; ++block) {
-        if (!m_FlashProgAPI_p->SectorSelectedGet(1, static_cast<u32>(block + m_SectorBase)))
-            continue;
-        if (m_FlashProgAPI_p->SysEvtPoll() != 0) {
-            r = OP_RESULT_STOPPED;
-            break;
-        }
-        u32 phys[NUM_DUTS], dieBlock[NUM_DUTS], dieOfDut[NUM_DUTS];
-        BlockNumTranslate(block, phys, dieBlock, dieOfDut);
-        for (u32 die = 0; die < dies && r == OP_RESULT_OK; ++die) {
-            if (CheckDieExist(die, dieOfDut) && SwitchToDie(die, dieOfDut) &&
-                VerifyBlock_Std(info, block, dieBlock) != OP_RESULT_OK)
-                r = OP_RESULT_VERIFY_FAIL;
-        }
-    }
+    OP_RESULT_E r = BlockLoop(*this, m_FlashProgAPI_p, m_DevParms_p, info, end, static_cast<u32>(m_SectorBase), false,
+                              SWITCH_KEEP, &StdNand::VerifyBlock_Std, OP_RESULT_VERIFY_FAIL);
     if (ResetDevice() != 0)
         r = OP_RESULT_VERIFY_FAIL;
     return r;
@@ -142,21 +126,17 @@ AlgorithmTypes::OP_RESULT_E StdNand::VerifyBlock_Std(ImagePageInfo& info, u32 bl
 
     OP_RESULT_E r = OP_RESULT_OK;
     for (u32 page = 0; page < m_PagesPerBlock && r == OP_RESULT_OK; ++page) {
-        const u32 n = PageWordsGet(*this, block, page);
-        const u32 words = n > spare ? n - spare : 0;
-        BadBlockMgr::DATA_MODE_E mode = BadBlockMgr::DATA_MODE_GANG;
-        u8* data[NUM_DUTS] = {};
-        m_bb_mgr_p->PageDataGet(block, page, mode, data, info);
-        const u8 m = PageDutsPause(*this, mode, data);
-        if (m == 0)
+        PageData pg;
+        if (PageDataTake(*this, info, block, page, pg) == 0)
             continue;
+        const u32 words = pg.n > spare ? pg.n - spare : 0;
         if (PageReadSetup(block, dieBlock, page, mask, true) != 0)
             r = OP_RESULT_SETUP_FAIL;
-        else if (mode == BadBlockMgr::DATA_MODE_GANG)
-            r = PageVerifyGang(block, page, data[0], words);
-        else if (mode == BadBlockMgr::DATA_MODE_PER_SOCKET)
-            r = PageVerifySet(block, page, data, words);
-        if (m != 0x0F)
+        else if (pg.mode == BadBlockMgr::DATA_MODE_GANG)
+            r = PageVerifyGang(block, page, pg.data[0], words);
+        else if (pg.mode == BadBlockMgr::DATA_MODE_PER_SOCKET)
+            r = PageVerifySet(block, page, pg.data, words);
+        if (pg.duts != 0x0F)
             SetDutsState(0xFF);
     }
     if ((m_DevParms_p->DevFlags2 & FLAGS2_RESET_DIE_AFTER_VERIFY) && ResetDie() != 0)
@@ -319,28 +299,18 @@ u16 StdNand::ProcessVerifyBitFail(u32 block, u32 page, u16 failMask, int* bits)
                            static_cast<int>(page), k, static_cast<int>(c));
         } else {
             failMask = static_cast<u16>(failMask | (1u << d));
+            char tail[64];
             if (!pageOk) {
-                std::snprintf(text, sizeof text,
-                              "Verify blk %d page %d - fail Skt%d (%d bit-errors) - PageErrorBitsAllowed %d\n",
-                              static_cast<int>(block), static_cast<int>(page), k, static_cast<int>(c),
-                              static_cast<int>(m_CurPageErrorBitsAllowed));
-                m_FlashProgAPI_p->EvtLogPost(text);
+                std::snprintf(tail, sizeof tail, "PageErrorBitsAllowed %d", static_cast<int>(m_CurPageErrorBitsAllowed));
+                VerifyFailPost(m_FlashProgAPI_p, block, page, k, c, tail);
             }
             if (!blockOk) {
-                std::snprintf(text, sizeof text,
-                              "Verify blk %d page %d - fail Skt%d (%d bit-errors) - m_pdwErrorBitsAllowLeftInBlock "
-                              "left #%d\n",
-                              static_cast<int>(block), static_cast<int>(page), k, static_cast<int>(c),
-                              static_cast<int>(blockLeft));
-                m_FlashProgAPI_p->EvtLogPost(text);
+                std::snprintf(tail, sizeof tail, "m_pdwErrorBitsAllowLeftInBlock left #%d", static_cast<int>(blockLeft));
+                VerifyFailPost(m_FlashProgAPI_p, block, page, k, c, tail);
             }
             if (!chipOk) {
-                std::snprintf(text, sizeof text,
-                              "Verify blk %d page %d - fail Skt%d (%d bit-errors) - m_pErrorBitsAllowLeftPerChip "
-                              "left #%d\n",
-                              static_cast<int>(block), static_cast<int>(page), k, static_cast<int>(c),
-                              static_cast<int>(chipLeft));
-                m_FlashProgAPI_p->EvtLogPost(text);
+                std::snprintf(tail, sizeof tail, "m_pErrorBitsAllowLeftPerChip left #%d", static_cast<int>(chipLeft));
+                VerifyFailPost(m_FlashProgAPI_p, block, page, k, c, tail);
             }
         }
         if (blockLeft >= c) {
@@ -436,24 +406,9 @@ AlgorithmTypes::OP_RESULT_E StdNand::Verify_SM(ImagePageInfo& info)
     m_nand_api_p->SM_SetSwitchMask(2, 1);
     platform::Wr(m_FlashProgAPI_p->IoAddr3Get(), m_BusCompMask);
 
-    const u32 dies = DieCount(m_DevParms_p);
-    for (u32 block = info.start_blk; block < end && r == OP_RESULT_OK; ++block) {
-        if (!m_FlashProgAPI_p->SectorSelectedGet(1, block))
-            continue;
-        if (m_FlashProgAPI_p->SysEvtPoll() != 0) {
-            r = OP_RESULT_STOPPED;
-            break;
-        }
-        u32 phys[NUM_DUTS], dieBlock[NUM_DUTS], dieOfDut[NUM_DUTS];
-        BlockNumTranslate(block, phys, dieBlock, dieOfDut);
-        m_nand_api_p->SM_ResetSwitchMask();
-        m_nand_api_p->SM_SetSwitchMask(2, 1);
-        for (u32 die = 0; die < dies && r == OP_RESULT_OK; ++die) {
-            if (CheckDieExist(die, dieOfDut) && SwitchToDie(die, dieOfDut) &&
-                VerifyBlock_SM(info, block, dieBlock) != OP_RESULT_OK)
-                r = OP_RESULT_VERIFY_FAIL;
-        }
-    }
+    if (r == OP_RESULT_OK)
+        r = BlockLoop(*this, m_FlashProgAPI_p, m_DevParms_p, info, end, 0, false, SWITCH_RESET_SET,
+                      &StdNand::VerifyBlock_SM, OP_RESULT_VERIFY_FAIL);
     m_nand_api_p->SM_ResetSwitchMask();
     if (ResetDevice() != 0)
         r = OP_RESULT_VERIFY_FAIL;
@@ -466,7 +421,6 @@ AlgorithmTypes::OP_RESULT_E StdNand::VerifyBlock_SM(ImagePageInfo& info, u32 blo
     const u32 blockAllowance = static_cast<u32>(m_bb_mgr_p->TotallyErrorBitsAllowedInBlock(static_cast<int>(block)));
     for (int d = 0; d < NUM_DUTS; ++d)
         m_pdwErrorBitsAllowLeftInBlock[d] = blockAllowance;
-    const u32 wb = m_DataWidth / 8;
     const u32 spare = QueryExpOnChipECCState(static_cast<int>(block)) != 0 ? m_SpareWords : 0;
     const u32 pages = VerifyPagesPerBlock(*this);
 
@@ -475,25 +429,12 @@ AlgorithmTypes::OP_RESULT_E StdNand::VerifyBlock_SM(ImagePageInfo& info, u32 blo
     u32 last = 0;         // the page of that compare
     OP_RESULT_E r = OP_RESULT_OK;
     for (u32 page = 0; page < pages && r == OP_RESULT_OK; ++page) {
-        const u32 n = PageWordsGet(*this, block, page);
-        const u32 words = n > spare ? n - spare : 0;
-        BadBlockMgr::DATA_MODE_E mode = BadBlockMgr::DATA_MODE_GANG;
-        u8* data[NUM_DUTS] = {};
-        m_bb_mgr_p->PageDataGet(block, page, mode, data, info);
-        const u8 m = PageDutsPause(*this, mode, data);
-        if (m == 0)
+        PageData pg;
+        if (PageDataTake(*this, info, block, page, pg) == 0)
             continue;
+        const u32 words = pg.n > spare ? pg.n - spare : 0;
 
-        // The engine takes its rows from the address set alone: a socket whose block is not
-        // on the device sits the page out before the set is built.
-        const bool placed = BlocksOutsideDeviceSitOut(CMD_READ, block, dieBlock, page);
-        if (placed) {
-            u32 set[5];
-            GenerateDevAddr(dieBlock, page, set);
-            m_nand_api_p->SM_SetNandAddr(set, second);
-            if (mode == BadBlockMgr::DATA_MODE_GANG)
-                m_nand_api_p->CopyData2BRAM(data[0], second, n * wb);
-        }
+        const bool placed = EnginePagePlace(*this, CMD_READ, block, dieBlock, page, pg, second);
         bool go = placed;
         if (running) {
             // The result belongs to the page compared last, which the failure names.
@@ -504,20 +445,20 @@ AlgorithmTypes::OP_RESULT_E StdNand::VerifyBlock_SM(ImagePageInfo& info, u32 blo
         if (!go) {
             // No socket is left: nothing more is started.
             r = OP_RESULT_VERIFY_FAIL;
-        } else if (mode == BadBlockMgr::DATA_MODE_GANG) {
+        } else if (pg.mode == BadBlockMgr::DATA_MODE_GANG) {
             m_nand_api_p->SM_DataCompareBuff8(words, second, true);
             running = true;
             last = page;
-        } else if (mode == BadBlockMgr::DATA_MODE_PER_SOCKET) {
+        } else if (pg.mode == BadBlockMgr::DATA_MODE_PER_SOCKET) {
             m_nand_api_p->SM_ResetSwitchMask();
             if (PageReadSetup(block, dieBlock, page, false, true) != 0)
                 r = OP_RESULT_SETUP_FAIL;
             else
-                r = PageVerifySet(block, page, data, words);
+                r = PageVerifySet(block, page, pg.data, words);
             m_nand_api_p->SM_SetSwitchMask(2, 1);
         }
         second = !second;
-        if (m != 0x0F)
+        if (pg.duts != 0x0F)
             SetDutsState(0xFF);
     }
     if (running && !EngineCompareCollect(*this, block, last, pages))
