@@ -170,6 +170,10 @@ bool StdNand::SetDutsState(u32 wanted)
             m_PausedDutMask |= bit;
             if (m_DirectPinAdapter)
                 ChipEnableToggle(m_nand_api_p, m_CePin);
+        } else if (!(wanted & bit) && (m_PausedDutMask & bit)) {
+            // Out for a block it had no place in, and now wanted out by the caller: the
+            // caller brings it back.
+            m_NoBlockDutMask &= ~bit;
         } else if ((wanted & bit) && !(active & bit) && (m_PausedDutMask & bit)) {
             m_PausedDutMask &= ~bit;
             m_NoBlockDutMask &= ~bit;
@@ -228,11 +232,12 @@ bool StdNand::BlocksOutsideDeviceSitOut(u8 command, u32 block, const u32 dieBloc
     for (int n = 0; n < NUM_DUTS; ++n)
         if ((m_NoBlockDutMask & (1u << n)) && dieBlock[n] != BadBlockMgr::BB_NO_BLOCK)
             back |= 1u << n;
+    const u32 stillOut = m_NoBlockDutMask & ~back;
     if (back & m_PausedDutMask) {
         SetDutsState(active | back);
         active = theLM_Phapi.ActiveDUTMaskGet();
     }
-    m_NoBlockDutMask &= ~back;
+    m_NoBlockDutMask = stillOut;
 
     u8 noBlock = 0;
     u8 pastEnd = 0;
@@ -250,7 +255,7 @@ bool StdNand::BlocksOutsideDeviceSitOut(u8 command, u32 block, const u32 dieBloc
             if (!(pastEnd & (1u << n)))
                 continue;
             char line[LM_Phapi::EVTLOG_LINE_MAX + 1];
-            std::snprintf(line, sizeof line, "Skt%u: block %u is at block %u, past the device's end",
+            std::snprintf(line, sizeof line, "Skt%u: logical block %u maps to block %u, past the device's end",
                           static_cast<unsigned>(BadBlockMgr::SocketNumChange(n + 1)), static_cast<unsigned>(block),
                           static_cast<unsigned>(dieBlock[n]));
             m_FlashProgAPI_p->EvtLogPost(line);
@@ -259,8 +264,8 @@ bool StdNand::BlocksOutsideDeviceSitOut(u8 command, u32 block, const u32 dieBloc
             return false;
     }
     if (noBlock) {
-        m_NoBlockDutMask |= noBlock;
         SetDutsState(theLM_Phapi.ActiveDUTMaskGet() & ~noBlock);
+        m_NoBlockDutMask = stillOut | noBlock;
     }
     return true;
 }

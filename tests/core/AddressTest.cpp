@@ -194,18 +194,39 @@ TEST_F(Address, NoBlockSocketSitsOutAndComesBack)
     EXPECT_TRUE(Host().Violations().empty()) << Host().Violations()[0];
 }
 
-// A socket the caller paused for the page stays paused whatever its block.
+// A socket the caller paused for the page stays paused whatever its block, and the caller
+// brings it back.
 TEST_F(Address, CallersPauseIsLeftAlone)
 {
     const u32 first[4] = {1, 2, NO_BLOCK, 4};
     ASSERT_EQ(BlkAddSet(0x00, 1, first, 0), 0);
-    ASSERT_TRUE(alg->SetDutsState(0x0E & ~0x04)); // DUT 0 out for this page, DUT 2 still out
+    ASSERT_TRUE(alg->SetDutsState(0x0E)); // DUT 0 out for this page
     const u32 next[4] = {5, 6, 7, 8};
     ASSERT_EQ(BlkAddSet(0x00, 5, next, 0), 0);
     EXPECT_EQ(Host().State(sim::SocketOfDut(0)), sim::SOCKET_PAUSED);
     EXPECT_EQ(Host().State(sim::SocketOfDut(2)), sim::SOCKET_ACTIVE);
     ASSERT_TRUE(alg->SetDutsState(0xFF));
     EXPECT_EQ(Host().State(sim::SocketOfDut(0)), sim::SOCKET_ACTIVE);
+
+    // Out for a block it had no place in, then wanted out by the caller for the next one:
+    // it stays out until the caller brings it back.
+    ASSERT_EQ(BlkAddSet(0x00, 1, first, 0), 0);
+    ASSERT_TRUE(alg->SetDutsState(0x0F & ~0x04));
+    ASSERT_EQ(BlkAddSet(0x00, 5, next, 0), 0);
+    EXPECT_EQ(Host().State(sim::SocketOfDut(2)), sim::SOCKET_PAUSED);
+    ASSERT_TRUE(alg->SetDutsState(0xFF));
+    EXPECT_EQ(Host().State(sim::SocketOfDut(2)), sim::SOCKET_ACTIVE);
+
+    // Two sockets out for a block: one coming back leaves the other out.
+    const u32 two[4] = {1, NO_BLOCK, NO_BLOCK, 4};
+    ASSERT_EQ(BlkAddSet(0x00, 1, two, 0), 0);
+    const u32 one[4] = {1, 2, NO_BLOCK, 4};
+    ASSERT_EQ(BlkAddSet(0x00, 2, one, 0), 0);
+    EXPECT_EQ(Host().State(sim::SocketOfDut(1)), sim::SOCKET_ACTIVE);
+    EXPECT_EQ(Host().State(sim::SocketOfDut(2)), sim::SOCKET_PAUSED);
+    ASSERT_EQ(BlkAddSet(0x00, 5, next, 0), 0);
+    EXPECT_EQ(Host().ActiveDutMask(), 0x0F);
+    EXPECT_TRUE(Host().Violations().empty()) << Host().Violations()[0];
 }
 
 // Any other block past the device's end fails that socket alone, with the operation and the
@@ -228,7 +249,7 @@ TEST_F(Address, BlockPastTheEndFailsThatSocketOnly)
         EXPECT_EQ(f.rawMask, 0x02);
         EXPECT_EQ(f.address, (30u << 12) | 7u);
         EXPECT_EQ(Host().State(sim::SocketOfDut(1)), sim::SOCKET_FAILED);
-        EXPECT_TRUE(Host().EventLogHas("Skt3: block 30 is at block 1024, past the device's end"))
+        EXPECT_TRUE(Host().EventLogHas("Skt3: logical block 30 maps to block 1024, past the device's end"))
             << Host().EventText();
         EXPECT_EQ(CyclesOf(*rig, 1), "");
         for (int d : {0, 2, 3})
