@@ -17,23 +17,15 @@ using platform::BusRead32;
 using platform::BusWrite16;
 using platform::BusWrite32;
 
-const BusAddr SM_CTRL = map::kEngineBase + 0x80;
-const BusAddr SM_CONFIG = map::kEngineBase + 0x84;
-const BusAddr SM_XFER = map::kEngineBase + 0x88;
-const BusAddr SM_COMP_Q = map::kEngineBase + 0x8C;
-const BusAddr SM_DATA_MASK = map::kEngineBase + 0x90;
-const BusAddr SM_SWITCH_MASK = map::kEngineBase + 0x94;
-const BusAddr SM_BRAM_ADDR = map::kEngineBase + 0xB0;
-
 struct Setup {
     Setup() : rig()
     {
         rig.PowerSockets();
         BusWrite16(map::kNandMode, 0x0100);
         BusWrite32(map::kPinControl, 0);
-        BusWrite32(SM_CONFIG, 4 | 0x10 | 0x300 | (2 << 12));
-        BusWrite32(SM_DATA_MASK, 0xFF);
-        BusWrite32(SM_SWITCH_MASK, 0xF0);
+        BusWrite32(map::kSmConfig, 4 | 0x10 | 0x300 | (2 << 12));
+        BusWrite32(map::kSmDataMask, 0xFF);
+        BusWrite32(map::kSmSwitchMask, 0xF0);
     }
     // One page operation as the driver makes it: address set, page data, start, result.
     u32 Page(u32 row, bool program, bool second)
@@ -45,16 +37,16 @@ struct Setup {
         BusWrite32(map::kAddrRam + set + 12, ((row >> 8) & 0xFF) * 0x01010101u);
         BusWrite32(map::kAddrRam + set + 16, 0);
         platform::BusCopyToRam(map::kTlPageRam + (second ? 0x2400 : 0), data.data(), nand::kPageBytes);
-        BusWrite32(SM_XFER, nand::kPageBytes | (second ? 0x20000000u | (0x1000u << 16) : 0));
-        BusWrite32(SM_BRAM_ADDR, second ? 0x2400 : 0);
-        BusWrite32(SM_CTRL, BusRead32(SM_CTRL) | (program ? 0x100 : 0x200));
+        BusWrite32(map::kSmXfer, nand::kPageBytes | (second ? 0x20000000u | (0x1000u << 16) : 0));
+        BusWrite32(map::kSmBramAddr, second ? 0x2400 : 0);
+        BusWrite32(map::kSmCtrl, BusRead32(map::kSmCtrl) | (program ? 0x100 : 0x200));
         u32 v = 0;
         for (int i = 0; i < 1000001; ++i) {
-            v = BusRead32(SM_CTRL);
+            v = BusRead32(map::kSmCtrl);
             if ((v & 0xFF) == 0)
                 break;
         }
-        return v | BusRead32(SM_COMP_Q);
+        return v | BusRead32(map::kSmCompQ);
     }
     SimRig rig;
     std::vector<u8> data = std::vector<u8>(nand::kPageBytes, 0x3C);

@@ -21,16 +21,15 @@ using platform::BusRead32;
 using platform::BusWrite16;
 using platform::BusWrite32;
 
-// Engine registers, from D.
-const BusAddr SM_CTRL = map::kEngineBase + 0x80;
-const BusAddr SM_CONFIG = map::kEngineBase + 0x84;
-const BusAddr SM_XFER = map::kEngineBase + 0x88;
-const BusAddr SM_COMP_Q = map::kEngineBase + 0x8C;
-const BusAddr SM_DATA_MASK = map::kEngineBase + 0x90;
-const BusAddr SM_SWITCH_MASK = map::kEngineBase + 0x94;
-const BusAddr SM_BITERR = map::kEngineBase + 0xA4;
-const BusAddr SM_BUSYWAIT = map::kEngineBase + 0xAC;
-const BusAddr SM_BRAM_ADDR = map::kEngineBase + 0xB0;
+const BusAddr SM_CTRL = map::kSmCtrl;
+const BusAddr SM_CONFIG = map::kSmConfig;
+const BusAddr SM_XFER = map::kSmXfer;
+const BusAddr SM_COMP_Q = map::kSmCompQ;
+const BusAddr SM_DATA_MASK = map::kSmDataMask;
+const BusAddr SM_SWITCH_MASK = map::kSmSwitchMask;
+const BusAddr SM_BITERR = map::kSmBitErr;
+const BusAddr SM_BUSYWAIT = map::kSmBusyWait;
+const BusAddr SM_BRAM_ADDR = map::kSmBramAddr;
 const BusAddr SD_CTRL = map::kStreamCtrl;
 
 inline u32 Row(u32 block, u32 page) { return block * 64 + page; }

@@ -215,8 +215,8 @@ TEST(Engine, HungEngineStaysBusyUntilReset)
 TEST(Engine, RegistersReadBackAsWrittenAndStartBitsAsZero)
 {
     Bench b;
-    const BusAddr storage[] = {SM_CONFIG, SM_XFER, SM_DATA_MASK, SM_SWITCH_MASK, map::kEngineBase + 0x98,
-                               map::kEngineBase + 0xA0, map::kEngineBase + 0xA8, SM_BUSYWAIT, SM_BRAM_ADDR};
+    const BusAddr storage[] = {SM_CONFIG, SM_XFER, SM_DATA_MASK, SM_SWITCH_MASK, map::kSmSwitchMask2,
+                               map::kSmPinRoute, map::kSmExtPin, SM_BUSYWAIT, SM_BRAM_ADDR};
     for (BusAddr a : storage) {
         BusWrite32(a, 0x2A5A3F14);
         EXPECT_EQ(BusRead32(a), 0x2A5A3F14u) << std::hex << a;
