@@ -55,6 +55,13 @@ using stdnand_walk::DieCount;
 
 // --- Erase ------------------------------------------------------------------------------------
 
+// A device that is not reset after each block's erase is reset once at the end; false when
+// that reset fails.
+static bool EraseEndReset(StdNand& alg)
+{
+    return !(alg.GetDevParms()->DevFlags2 & FLAGS2_NO_RESET_AFTER_ERASE) || alg.ResetDevice() == 0;
+}
+
 int StdNand::EraseBlock(u32 logical, u32* dieBlock, u32* /*phys*/)
 {
     m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_HIGH);
@@ -140,7 +147,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::EraseFullDevice()
                         SOCKET_ACTIVE, static_cast<int>(BadBlockMgr::SocketNumChange(static_cast<u32>(i + 1))));
         }
     }
-    if ((m_DevParms_p->DevFlags2 & FLAGS2_NO_RESET_AFTER_ERASE) && ResetDevice() != 0)
+    if (!EraseEndReset(*this))
         result = OP_RESULT_ERASE_FAIL;
     SwitchToDie(0, nullptr);
     return result;
@@ -170,7 +177,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::EraseUsingBBM()
         if (m_PausedDutMask != 0)
             SetDutsState(0xFF);
     }
-    if ((m_DevParms_p->DevFlags2 & FLAGS2_NO_RESET_AFTER_ERASE) && ResetDevice() != 0)
+    if (!EraseEndReset(*this))
         result = OP_RESULT_ERASE_FAIL;
     return result;
 }

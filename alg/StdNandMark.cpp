@@ -121,36 +121,63 @@ void StdNand::WriteNewBadBlocks()
         api->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "Unknown error calling ResetDie");
 }
 
+// The device's blocks that are bad in some socket, die by die, each with its block number
+// within its die; the walk selects each die as it reaches it.
+class BadBlockWalk {
+public:
+    explicit BadBlockWalk(StdNand& alg) : m_alg(alg), m_dies(DieCount(alg.GetDevParms())) {}
+
+    bool Next(u32* block, u32 dieBlock[StdNand::NUM_DUTS])
+    {
+        if (!m_alg.m_PrimaryBadBlockInfo_p)
+            return false;
+        for (;;) {
+            while (m_inDie && m_block <= m_last) {
+                const u32 b = m_block++;
+                if (m_alg.m_PrimaryBadBlockInfo_p[b] == 0)
+                    continue;
+                *block = b;
+                m_alg.BlockNumTranslate(b, nullptr, dieBlock, nullptr);
+                return true;
+            }
+            if (m_die >= m_dies)
+                return false;
+            m_alg.SwitchToDie(m_die, nullptr);
+            m_inDie = DieBlocks(m_alg.m_DieInfo_p, m_die, m_alg.m_DevBlocks, &m_block, &m_last);
+            ++m_die;
+        }
+    }
+
+private:
+    StdNand& m_alg;
+    const u32 m_dies;
+    u32 m_die = 0;
+    u32 m_block = 0;
+    u32 m_last = 0;
+    bool m_inDie = false;
+};
+
 void StdNand::FillBadBlock()
 {
     FlashProgAPI* api = m_FlashProgAPI_p;
     u8* zero = HostPage(api, m_PageBytes, "the zero page", __LINE__);
     std::memset(zero, 0x00, m_PageBytes);
 
-    const u32 dies = DieCount(m_DevParms_p);
-    for (u32 d = 0; d < dies && m_PrimaryBadBlockInfo_p; ++d) {
-        SwitchToDie(d, nullptr);
-        u32 first, last;
-        if (!DieBlocks(m_DieInfo_p, d, m_DevBlocks, &first, &last))
-            continue;
-        for (u32 b = first; b <= last; ++b) {
-            if (m_PrimaryBadBlockInfo_p[b] == 0)
+    BadBlockWalk walk(*this);
+    u32 b, dieBlock[NUM_DUTS];
+    while (walk.Next(&b, dieBlock)) {
+        if (m_bb_mgr_p->EraseBadBlockBeforeFillWithZeros() == 1) {
+            BlkAddSet(CMD_ERASE, false, b, dieBlock, 0, static_cast<int>(m_read_timeout), true);
+            CommandCycle(m_nand_api_p, CMD_ERASE_CONFIRM);
+            platform::IdleLoop(FILL_ERASE_IDLE_LOOPS);
+        }
+        for (int i = 0; i < NUM_DUTS; ++i) {
+            if (!IsBlockBad(static_cast<u32>(i), b))
                 continue;
-            u32 dieBlock[NUM_DUTS];
-            BlockNumTranslate(b, nullptr, dieBlock, nullptr);
-            if (m_bb_mgr_p->EraseBadBlockBeforeFillWithZeros() == 1) {
-                BlkAddSet(CMD_ERASE, false, b, dieBlock, 0, static_cast<int>(m_read_timeout), true);
-                CommandCycle(m_nand_api_p, CMD_ERASE_CONFIRM);
-                platform::IdleLoop(FILL_ERASE_IDLE_LOOPS);
-            }
-            for (int i = 0; i < NUM_DUTS; ++i) {
-                if (!IsBlockBad(static_cast<u32>(i), b))
-                    continue;
-                for (int page = 0; page < ZERO_FILL_PAGES; ++page) {
-                    PageProgramDut(i, b, dieBlock, page, zero, m_PageWords);
-                    m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_HIGH);
-                    m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_LOW);
-                }
+            for (int page = 0; page < ZERO_FILL_PAGES; ++page) {
+                PageProgramDut(i, b, dieBlock, page, zero, m_PageWords);
+                m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_HIGH);
+                m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_LOW);
             }
         }
     }
@@ -168,24 +195,15 @@ void StdNand::MarkBadBlock()
         if (at < m_PageBytes)
             mark[at] = 0x00;
 
-    const u32 dies = DieCount(m_DevParms_p);
-    for (u32 d = 0; d < dies && m_PrimaryBadBlockInfo_p; ++d) {
-        SwitchToDie(d, nullptr);
-        u32 first, last;
-        if (!DieBlocks(m_DieInfo_p, d, m_DevBlocks, &first, &last))
-            continue;
-        for (u32 b = first; b <= last; ++b) {
-            if (m_PrimaryBadBlockInfo_p[b] == 0)
+    BadBlockWalk walk(*this);
+    u32 b, dieBlock[NUM_DUTS];
+    while (walk.Next(&b, dieBlock)) {
+        for (int i = 0; i < NUM_DUTS; ++i) {
+            if (!IsBlockBad(static_cast<u32>(i), b))
                 continue;
-            u32 dieBlock[NUM_DUTS];
-            BlockNumTranslate(b, nullptr, dieBlock, nullptr);
-            for (int i = 0; i < NUM_DUTS; ++i) {
-                if (!IsBlockBad(static_cast<u32>(i), b))
-                    continue;
-                for (u32 p = 0; p < m_PagesPerBlock; ++p)
-                    PageProgramDut(i, b, dieBlock, static_cast<int>(p), mark, m_PageWords);
-                m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_LOW);
-            }
+            for (u32 p = 0; p < m_PagesPerBlock; ++p)
+                PageProgramDut(i, b, dieBlock, static_cast<int>(p), mark, m_PageWords);
+            m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_LOW);
         }
     }
     api->MemFree(mark);
