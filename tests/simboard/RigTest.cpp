@@ -81,3 +81,45 @@ TEST(Rig, CycleTextShowsEachDutsView)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Rig, HostSocketStatesReachTheActiveMask)
+{
+    SimRig rig;
+    rig.Host().SocketStateSet(4, 2); // socket 2 is DUT 3
+    EXPECT_EQ(rig.Board().ActiveMask(), 0xB);
+    rig.Host().SocketFailReport(AlgorithmTypes::DEV_OP_E(3), 0x01, 0, 0);
+    EXPECT_EQ(rig.Board().ActiveMask(), 0xA);
+    rig.Host().SocketStateSet(1, 2);
+    EXPECT_EQ(rig.Board().ActiveMask(), 0xE);
+}
+
+TEST(Rig, AnotherFpgaMapsItsOwnRegions)
+{
+    SimRig rig;
+    rig.SetFpga(0x0008, 0);
+    EXPECT_EQ(BusRead32(map::kFpgaVersion), 0x0008u);
+    EXPECT_THROW(BusRead32(map::kSmCtrl), SimFault) << "a standard FPGA has no engine";
+    rig.SetFpga(0xF111, 6);
+    EXPECT_EQ(BusRead32(map::kFpgaVersion), 0x0600F111u);
+    EXPECT_NO_THROW(BusRead32(map::kPageRam1));
+    EXPECT_THROW(BusRead32(map::kTlPageRam), SimFault);
+    EXPECT_THROW(BusRead32(map::kBitErrRam), SimFault);
+}
+
+TEST(GangPort, WithoutActiveGatingCeAloneDecidesWhoIsStrobed)
+{
+    Bench b;
+    b.rig.Board().MutableConfig().gateByActiveMask = false;
+    BusWrite16(map::kDutControl, 0x7000); // DUT 4 not active, its CE# low
+    const u64 before = b.rig.Chip(3).Counters().commandCycles;
+    b.Cmd(0x90);
+    b.Addr(0);
+    EXPECT_EQ(b.rig.Chip(3).Counters().commandCycles, before + 1);
+    b.Compare(0x0000, 0xFF00);
+    EXPECT_EQ(b.GangRead(), 0x7) << "the compare still counts only the active DUTs";
+    EXPECT_EQ(b.DutData(3), 0xEC);
+}
+
+} // namespace
