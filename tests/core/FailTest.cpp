@@ -280,3 +280,16 @@ TEST_F(CoreRig, OneDieSwitchChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The gang data cycles of a page reach every active socket, byte by byte in memory order.
+TEST_F(Fail, PageProgramGangWritesEachByteToEverySocket)
+{
+    u8 page[3] = {0x5A, 0x00, 0xC3};
+    alg->PageProgramGang(page, 3);
+    for (int d = 0; d < 4; ++d)
+        EXPECT_EQ(rig->CycleText(0, static_cast<u8>(1u << d)), "W 5A\nW 00\nW C3\n") << d;
+}
+
+} // namespace
