@@ -145,12 +145,33 @@ struct ProgVerRig : coretest::CoreRig {
         }
     }
 
-    // Flips of one bit in each of the given bytes of a page, on every read of it.
-    void FlipBits(int d, u32 block, u32 page, const std::vector<u32>& columns)
+    // Bits flipped on every read of a page, at seeded places within [column, column + span).
+    void FlipBits(int d, u32 block, u32 page, u32 bits, u32 column = 16, u32 span = 64)
     {
-        u32 seed = 1;
-        for (u32 c : columns)
-            rig->Chip(d).AddFault(sim::FaultRule::ReadBitFlips(block, page, 1, true, seed++).Within(c, 1));
+        rig->Chip(d).AddFault(sim::FaultRule::ReadBitFlips(block, page, bits, true, 7).Within(column, span));
+    }
+
+    // Where a read of the page differs from what the chip holds: (column, bits) in column order.
+    std::vector<std::pair<u32, int>> Flipped(int d, u32 block, u32 page)
+    {
+        std::vector<u8> held = ChipPage(d, block, page), read(PAGE_BYTES);
+        rig->Chip(d).PageRead(block * PAGES + page, 0);
+        rig->Chip(d).DataOut(read.data(), PAGE_BYTES);
+        std::vector<std::pair<u32, int>> out;
+        for (u32 i = 0; i < PAGE_BYTES; ++i)
+            if (u8 x = static_cast<u8>(held[i] ^ read[i]))
+                out.emplace_back(i, __builtin_popcount(x));
+        return out;
+    }
+
+    // The byte at which the running count of a page's flips first exceeds allowed.
+    u32 ByteOverAllowance(int d, u32 block, u32 page, int allowed)
+    {
+        int count = 0;
+        for (const auto& f : Flipped(d, block, page))
+            if ((count += f.second) > allowed)
+                return f.first;
+        return 0xFFFFFFFF;
     }
 
     // Failures the host was told about, as (op, socket, block, page) per failed DUT.
