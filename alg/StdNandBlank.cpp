@@ -6,11 +6,13 @@
 #include "StdNand.h"
 
 #include "LM_Phapi.h"
-#include "NANDHardwareAPI.h"
+#include "StdNandPaging.h"
 #include "platform/bus.h"
 #include "platform/ose.h"
 
 #include <cstring>
+
+using namespace stdnand;
 
 namespace {
 
@@ -19,13 +21,9 @@ const char kSrcFile[] = "StdNandBlank.cpp";
 const u32 ERR_MEMORY = 553;
 const char kNoMemory[] = "No Enough Memory!";
 
-const u8 CMD_READ = 0x00;
-const u32 FLAGS3_HOST_DRIVEN = 0x4;
 const u16 BLANK_WORD = 0xFFFF;
 const u8 ALL_DUTS = 0x0F;
 const u32 REFERENCE_PAGE_SLACK = 10;
-
-u32 DieCount(const DEVPARMS* parms) { return ((parms->DevFlags3 >> 8) & 0xF) + 1; }
 
 // The blank check's own image window, through which a scheme that writes pages of its own is
 // asked about page 0 of each block. Only the presence of the pointers it gives counts.
@@ -95,7 +93,7 @@ int StdNand::BlankCheck()
 {
     SwitchToDie(0, nullptr);
     int r;
-    if ((m_DevParms_p->DevFlags3 & FLAGS3_HOST_DRIVEN) || !m_nand_api_p->SpeedUpInstalled())
+    if (HostDrivenPath(m_DevParms_p, m_nand_api_p))
         r = BlankCheck_Std();
     else
         r = BlankCheck_SM();
@@ -136,12 +134,12 @@ AlgorithmTypes::OP_RESULT_E StdNand::BlankCheck_Std()
                     r = OP_RESULT_BLANK_FAIL;
                     break;
                 }
-                platform::Wr(m_FlashProgAPI_p->IoAddr3Get(), m_BusCompMask);
-                platform::Wr(m_FlashProgAPI_p->IoAddr2Get(), BLANK_WORD);
+                CompareMaskSet(m_FlashProgAPI_p, m_BusCompMask);
+                CompareValueSet(m_FlashProgAPI_p, BLANK_WORD);
                 const u32 address = DeviceAddrCompute(block, page);
                 for (u32 w = 0; w < m_PageWords; ++w) {
-                    const u16 v = platform::Rd(m_nand_api_p->m_GangSkt_p);
-                    if (v != 0 && !MisCompare(DEV_OP_BLANKCHECK, static_cast<u8>(v & 0xFF), address + w, BLANK_WORD)) {
+                    const u16 v = CompareRead(m_nand_api_p);
+                    if (v != 0 && !MisCompare(DEV_OP_BLANKCHECK, static_cast<u8>(v), address + w, BLANK_WORD)) {
                         r = OP_RESULT_BLANK_FAIL;
                         break;
                     }
@@ -179,7 +177,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::BlankCheck_SM()
         api->PinSet(m_CePin, PIN_LEVEL_LOW);
         api->SM_Clear();
         api->SM_SetSwitchMask(2, 1);
-        platform::Wr(m_FlashProgAPI_p->IoAddr3Get(), m_BusCompMask);
+        CompareMaskSet(m_FlashProgAPI_p, m_BusCompMask);
     };
     engineSetUp();
 

@@ -12,44 +12,8 @@ namespace {
 const char kSrcFile[] = "StdNandPending.cpp";
 }
 
-int StdNand::Read(ImagePageInfo&)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return 2;
-}
-
 // Every power up ends with this; until pre-programming is written it puts back the blocks
 // that an earlier pre-programming took out of the program selection, as that code will.
-int StdNand::BlankCheckOTP()
-{
-    NotSupported(__LINE__, kSrcFile);
-    return OP_RESULT_BLANK_FAIL;
-}
-
-int StdNand::ProgramOTP(ImagePageInfo&)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return OP_RESULT_PROGRAM_FAIL;
-}
-
-int StdNand::VerifyOTP(ImagePageInfo&)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return OP_RESULT_VERIFY_FAIL;
-}
-
-int StdNand::ReadOTP(ImagePageInfo&)
-{
-    NotSupported(__LINE__, kSrcFile);
-    return OP_RESULT_READ_FAIL;
-}
-
-int StdNand::BlankCheck()
-{
-    NotSupported(__LINE__, kSrcFile);
-    return OP_RESULT_BLANK_FAIL;
-}
-
 AlgorithmTypes::OP_RESULT_E StdNand::PV_TL(ImagePageInfo&, DEV_OP_E)
 {
     NotSupported(__LINE__, kSrcFile);

@@ -4,7 +4,7 @@
 #include "StdNand.h"
 
 #include "LM_Phapi.h"
-#include "NANDHardwareAPI.h"
+#include "StdNandPaging.h"
 #include "platform/bus.h"
 #include "platform/cpu.h"
 #include "platform/ose.h"
@@ -12,15 +12,14 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace stdnand;
+
 namespace {
 
 const char kSrcFile[] = "StdNandRead.cpp";
 
 const u32 ERR_RANGE = 40;
 const u32 ERR_DEVICE_DATA = 553;
-
-const u8 CMD_READ = 0x00;
-const u8 CMD_PROGRAM = 0x80;
 
 const u32 FLAGS1_MASKED_ADDR_CYCLES = 0x100;
 const u32 FLAGS1_CE_TOGGLE_AFTER_CMD = 0x10000;
@@ -30,15 +29,6 @@ const u32 OTP_SETTLE_MS = 5;
 const u16 BLANK_WORD = 0xFFFF;
 
 enum OtpOp_E { OTP_PROGRAM, OTP_READ, OTP_VERIFY, OTP_BLANK };
-
-u32 DieCount(const DEVPARMS* parms) { return ((parms->DevFlags3 >> 8) & 0xF) + 1; }
-
-void CommandCycle(NANDHardwareAPI* api, u8 command)
-{
-    api->SetCLE(true);
-    platform::Wr(api->m_GangSkt_p, static_cast<u16>(command));
-    api->SetCLE(false);
-}
 
 // The bytes of a page's address cycles for one DUT, column first, in the address-latch
 // style's layout (styles 0 and 1 have one column cycle, the others two); the number of cycles.
@@ -157,14 +147,12 @@ int OtpSectors(StdNand& a, FlashProgAPI* host, const DEVPARMS* parms, const DEVS
             if (op == OTP_READ && i == 0)
                 host->DelayUs(OTP_FIRST_READ_DELAY_US);
             for (u8 k = 0; k < entryCmds; ++k)
-                CommandCycle(api, otp->entry_cmds[k]);
+                Command(api, otp->entry_cmds[k]);
 
             if (a.m_AleStyle <= MAX_ALE_STYLE) {
-                CommandCycle(api, op == OTP_PROGRAM ? CMD_PROGRAM : CMD_READ);
-                if (parms->DevFlags1 & FLAGS1_CE_TOGGLE_AFTER_CMD) {
-                    api->PinSet(a.m_CePin, PIN_LEVEL_HIGH);
-                    api->PinSet(a.m_CePin, PIN_LEVEL_LOW);
-                }
+                Command(api, op == OTP_PROGRAM ? CMD_PROGRAM : CMD_READ);
+                if (parms->DevFlags1 & FLAGS1_CE_TOGGLE_AFTER_CMD)
+                    ChipEnablePulse(api, a.m_CePin);
                 u8 bytes[StdNand::NUM_DUTS][5] = {};
                 int cycles = 0;
                 for (int n = 0; n < StdNand::NUM_DUTS; ++n)
@@ -187,9 +175,9 @@ int OtpSectors(StdNand& a, FlashProgAPI* host, const DEVPARMS* parms, const DEVS
                 else
                     api->DataWriteBuff16(reinterpret_cast<const u16*>(p), len);
                 if (otp->flags & OTP_FLAG_PROGRAM_CONFIRM)
-                    CommandCycle(api, otp->program_confirm);
+                    Command(api, otp->program_confirm);
             } else if (otp->flags & OTP_FLAG_READ_CONFIRM) {
-                CommandCycle(api, otp->read_confirm);
+                Command(api, otp->read_confirm);
             }
             api->PinSet(a.m_CePin, PIN_LEVEL_LOW);
             host->DelayMs(OTP_SETTLE_MS);
@@ -198,28 +186,27 @@ int OtpSectors(StdNand& a, FlashProgAPI* host, const DEVPARMS* parms, const DEVS
             if (op == OTP_READ) {
                 SingleSocketReads(api, p, len, wb);
             } else if (op == OTP_VERIFY) {
-                platform::Wr(host->IoAddr3Get(), a.m_BusCompMask);
+                CompareMaskSet(host, a.m_BusCompMask);
                 for (u32 k = 0; k < len; ++k) {
                     u16 expected;
                     if (wb == 1)
                         expected = p[k];
                     else
                         std::memcpy(&expected, p + 2 * k, sizeof expected);
-                    platform::Wr(host->IoAddr2Get(), expected);
-                    const u16 v = platform::Rd(api->m_GangSkt_p);
-                    if (v != 0 && !a.MisCompare(StdNand::DEV_OP_VERIFY, static_cast<u8>(v & 0xFF), address + k,
+                    CompareValueSet(host, expected);
+                    const u16 v = CompareRead(api);
+                    if (v != 0 && !a.MisCompare(StdNand::DEV_OP_VERIFY, static_cast<u8>(v), address + k,
                                                 platform::Rd(host->IoAddr2Get()))) {
                         r = StdNand::OP_RESULT_VERIFY_FAIL;
                         break;
                     }
                 }
             } else if (op == OTP_BLANK) {
-                platform::Wr(host->IoAddr3Get(), a.m_BusCompMask);
-                platform::Wr(host->IoAddr2Get(), BLANK_WORD);
+                CompareMaskSet(host, a.m_BusCompMask);
+                CompareValueSet(host, BLANK_WORD);
                 for (u32 k = 0; k < len; ++k) {
-                    const u16 v = platform::Rd(api->m_GangSkt_p);
-                    if (v != 0 &&
-                        !a.MisCompare(StdNand::DEV_OP_BLANKCHECK, static_cast<u8>(v & 0xFF), address + k, BLANK_WORD)) {
+                    const u16 v = CompareRead(api);
+                    if (v != 0 && !a.MisCompare(StdNand::DEV_OP_BLANKCHECK, static_cast<u8>(v), address + k, BLANK_WORD)) {
                         r = StdNand::OP_RESULT_BLANK_FAIL;
                         break;
                     }
@@ -237,9 +224,7 @@ int OtpSectors(StdNand& a, FlashProgAPI* host, const DEVPARMS* parms, const DEVS
 int StdNand::Read(ImagePageInfo& info)
 {
     const u32 wb = m_DataWidth / 8;
-    const u64 rangeEnd = static_cast<u64>(info.start_blk) + info.num_blks;
-    const u32 schemeEnd = m_bb_mgr_p->NumBlocksReadGet();
-    const u32 end = rangeEnd < schemeEnd ? static_cast<u32>(rangeEnd) : schemeEnd;
+    const u32 end = RangeEnd(info, m_bb_mgr_p->NumBlocksReadGet());
     ose::dbgprintf("StdNand::Read()  blk %d to %d (paging end block is %d)\n", static_cast<int>(info.start_blk),
                    static_cast<int>(end - 1), static_cast<int>(info.start_blk + info.num_blks - 1));
 
