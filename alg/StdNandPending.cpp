@@ -12,8 +12,6 @@ namespace {
 const char kSrcFile[] = "StdNandPending.cpp";
 }
 
-// Every power up ends with this; until pre-programming is written it puts back the blocks
-// that an earlier pre-programming took out of the program selection, as that code will.
 AlgorithmTypes::OP_RESULT_E StdNand::PV_TL(ImagePageInfo&, DEV_OP_E)
 {
     NotSupported(__LINE__, kSrcFile);
