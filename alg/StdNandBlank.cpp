@@ -87,6 +87,89 @@ void SchemeBlockDone(StdNand& a, u8 m)
         a.SetDutsState(0xFF);
 }
 
+typedef AlgorithmTypes::OP_RESULT_E (*DieCheck)(StdNand& a, FlashProgAPI* host, u32 block, const u32* dieBlock,
+                                                u32 pages);
+
+// Every selected block of the scheme's programmable range, on every die that holds it, as
+// far as the scheme wants it checked. A stop request ends the walk with 1.
+AlgorithmTypes::OP_RESULT_E BlankBlocks(StdNand& a, FlashProgAPI* host, const DEVPARMS* parms, PseudoWindow& w,
+                                        u32 n, u32 sectorBase, u32 pages, DieCheck check)
+{
+    AlgorithmTypes::OP_RESULT_E r = AlgorithmTypes::OP_RESULT_OK;
+    const u32 dies = DieCount(parms);
+    for (u32 block = 0; block < n && r == AlgorithmTypes::OP_RESULT_OK; ++block) {
+        if (!host->SectorSelectedGet(1, block + sectorBase))
+            continue;
+        if (host->SysEvtPoll() != 0)
+            return AlgorithmTypes::OP_RESULT_STOPPED;
+        const u8 m = SchemeBlockDuts(a, w, block);
+        if (m == 0)
+            continue;
+        u32 phys[StdNand::NUM_DUTS], dieBlock[StdNand::NUM_DUTS], dieOfDut[StdNand::NUM_DUTS];
+        a.BlockNumTranslate(block, phys, dieBlock, dieOfDut);
+        for (u32 die = 0; die < dies && r == AlgorithmTypes::OP_RESULT_OK; ++die) {
+            if (a.CheckDieExist(die, dieOfDut) && a.SwitchToDie(die, dieOfDut))
+                r = check(a, host, block, dieBlock, pages);
+        }
+        SchemeBlockDone(a, m);
+    }
+    return r;
+}
+
+// Host-driven: every word of every page through the gang port, against all ones.
+AlgorithmTypes::OP_RESULT_E HostDrivenDieCheck(StdNand& a, FlashProgAPI* host, u32 block, const u32* dieBlock,
+                                               u32 pages)
+{
+    for (u32 page = 0; page < pages; ++page) {
+        if (a.PageReadSetup(block, dieBlock, page, false, false) != 0)
+            return AlgorithmTypes::OP_RESULT_BLANK_FAIL;
+        CompareMaskSet(host, a.m_BusCompMask);
+        CompareValueSet(host, BLANK_WORD);
+        const u32 address = a.DeviceAddrCompute(block, page);
+        for (u32 w = 0; w < a.m_PageWords; ++w) {
+            const u16 v = CompareRead(a.m_nand_api_p);
+            if (v != 0 && !a.MisCompare(AlgorithmTypes::DEV_OP_BLANKCHECK, static_cast<u8>(v), address + w, BLANK_WORD))
+                return AlgorithmTypes::OP_RESULT_BLANK_FAIL;
+        }
+    }
+    return AlgorithmTypes::OP_RESULT_OK;
+}
+
+// Engine: the first pages of the block against the page of ones in the first page buffer,
+// each page's result taken before the next starts.
+AlgorithmTypes::OP_RESULT_E EngineDieCheck(StdNand& a, FlashProgAPI*, u32 block, const u32* dieBlock, u32 pages)
+{
+    // The engine puts every socket's address on the bus itself: sockets whose block has no
+    // place on the device sit the block out first.
+    if (!a.BlocksOutsideDeviceSitOut(CMD_READ, block, dieBlock, 0))
+        return AlgorithmTypes::OP_RESULT_BLANK_FAIL;
+    NANDHardwareAPI* api = a.m_nand_api_p;
+    for (u32 page = 0; page < pages; ++page) {
+        u32 set[5];
+        a.GenerateDevAddr(dieBlock, page, set);
+        api->SM_SetNandAddr(set, false);
+        api->SM_DataCompareBuff8(a.m_PageWords, false, true);
+        const u8 v = api->SM_VerData_GetResult();
+        if (v == 0)
+            continue;
+        ose::dbgprintf("BlankCheck fail, blk %d, page %d\n", static_cast<int>(block), static_cast<int>(page));
+        if (!a.MisCompare(AlgorithmTypes::DEV_OP_BLANKCHECK, static_cast<u8>(v & 0xFF), a.DeviceAddrCompute(block, page),
+                          BLANK_WORD))
+            return AlgorithmTypes::OP_RESULT_BLANK_FAIL;
+    }
+    return AlgorithmTypes::OP_RESULT_OK;
+}
+
+void EngineSetUp(StdNand& a, FlashProgAPI* host)
+{
+    NANDHardwareAPI* api = a.m_nand_api_p;
+    platform::Rd(api->m_GangSkt_p);
+    api->PinSet(a.m_CePin, PIN_LEVEL_LOW);
+    api->SM_Clear();
+    api->SM_SetSwitchMask(2, 1);
+    CompareMaskSet(host, a.m_BusCompMask);
+}
+
 } // namespace
 
 int StdNand::BlankCheck()
@@ -112,42 +195,8 @@ AlgorithmTypes::OP_RESULT_E StdNand::BlankCheck_Std()
     SwitchToDie(0, nullptr);
     m_nand_api_p->PinSet(m_CePin, PIN_LEVEL_LOW);
 
-    const u32 dies = DieCount(m_DevParms_p);
-    OP_RESULT_E r = OP_RESULT_OK;
-    for (u32 block = 0; block < n && r == OP_RESULT_OK; ++block) {
-        if (!m_FlashProgAPI_p->SectorSelectedGet(1, static_cast<u32>(block + m_SectorBase)))
-            continue;
-        if (m_FlashProgAPI_p->SysEvtPoll() != 0) {
-            r = OP_RESULT_STOPPED;
-            break;
-        }
-        const u8 m = SchemeBlockDuts(*this, window, block);
-        if (m == 0)
-            continue;
-        u32 phys[NUM_DUTS], dieBlock[NUM_DUTS], dieOfDut[NUM_DUTS];
-        BlockNumTranslate(block, phys, dieBlock, dieOfDut);
-        for (u32 die = 0; die < dies && r == OP_RESULT_OK; ++die) {
-            if (!CheckDieExist(die, dieOfDut) || !SwitchToDie(die, dieOfDut))
-                continue;
-            for (u32 page = 0; page < m_PagesPerBlock && r == OP_RESULT_OK; ++page) {
-                if (PageReadSetup(block, dieBlock, page, false, false) != 0) {
-                    r = OP_RESULT_BLANK_FAIL;
-                    break;
-                }
-                CompareMaskSet(m_FlashProgAPI_p, m_BusCompMask);
-                CompareValueSet(m_FlashProgAPI_p, BLANK_WORD);
-                const u32 address = DeviceAddrCompute(block, page);
-                for (u32 w = 0; w < m_PageWords; ++w) {
-                    const u16 v = CompareRead(m_nand_api_p);
-                    if (v != 0 && !MisCompare(DEV_OP_BLANKCHECK, static_cast<u8>(v), address + w, BLANK_WORD)) {
-                        r = OP_RESULT_BLANK_FAIL;
-                        break;
-                    }
-                }
-            }
-        }
-        SchemeBlockDone(*this, m);
-    }
+    OP_RESULT_E r = BlankBlocks(*this, m_FlashProgAPI_p, m_DevParms_p, window, n, static_cast<u32>(m_SectorBase),
+                                m_PagesPerBlock, HostDrivenDieCheck);
     if (ResetDevice() != 0)
         r = OP_RESULT_READ_FAIL;
     window.Release();
@@ -171,16 +220,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::BlankCheck_SM()
     if (r != OP_RESULT_OK)
         return r;
 
-    NANDHardwareAPI* api = m_nand_api_p;
-    auto engineSetUp = [this, api] {
-        platform::Rd(api->m_GangSkt_p);
-        api->PinSet(m_CePin, PIN_LEVEL_LOW);
-        api->SM_Clear();
-        api->SM_SetSwitchMask(2, 1);
-        CompareMaskSet(m_FlashProgAPI_p, m_BusCompMask);
-    };
-    engineSetUp();
-
+    EngineSetUp(*this, m_FlashProgAPI_p);
     // The reference page: a page of ones in the first page buffer.
     const u32 pageBytes = m_PageWords * m_DataWidth / 8;
     u8* ones = static_cast<u8*>(m_FlashProgAPI_p->MemAlloc(pageBytes + REFERENCE_PAGE_SLACK));
@@ -189,51 +229,13 @@ AlgorithmTypes::OP_RESULT_E StdNand::BlankCheck_SM()
         m_FlashProgAPI_p->ExceptionRaise(ERR_MEMORY, __LINE__, kSrcFile, kNoMemory);
     }
     std::memset(ones, 0xFF, pageBytes + REFERENCE_PAGE_SLACK);
-    api->CopyData2BRAM(ones, false, pageBytes);
+    m_nand_api_p->CopyData2BRAM(ones, false, pageBytes);
     m_FlashProgAPI_p->MemFree(ones);
-    engineSetUp();
+    EngineSetUp(*this, m_FlashProgAPI_p);
 
-    const u32 dies = DieCount(m_DevParms_p);
-    for (u32 block = 0; block < n && r == OP_RESULT_OK; ++block) {
-        if (!m_FlashProgAPI_p->SectorSelectedGet(1, block))
-            continue;
-        if (m_FlashProgAPI_p->SysEvtPoll() != 0) {
-            r = OP_RESULT_STOPPED;
-            break;
-        }
-        const u8 m = SchemeBlockDuts(*this, window, block);
-        if (m == 0)
-            continue;
-        u32 phys[NUM_DUTS], dieBlock[NUM_DUTS], dieOfDut[NUM_DUTS];
-        BlockNumTranslate(block, phys, dieBlock, dieOfDut);
-        for (u32 die = 0; die < dies && r == OP_RESULT_OK; ++die) {
-            if (!CheckDieExist(die, dieOfDut) || !SwitchToDie(die, dieOfDut))
-                continue;
-            // The engine puts every socket's address on the bus itself: sockets whose block
-            // has no place on the device sit the block out first.
-            if (!BlocksOutsideDeviceSitOut(CMD_READ, block, dieBlock, 0)) {
-                r = OP_RESULT_BLANK_FAIL;
-                break;
-            }
-            for (u32 page = 0; page < pages; ++page) {
-                u32 set[5];
-                GenerateDevAddr(dieBlock, page, set);
-                api->SM_SetNandAddr(set, false);
-                api->SM_DataCompareBuff8(m_PageWords, false, true);
-                const u8 v = api->SM_VerData_GetResult();
-                if (v == 0)
-                    continue;
-                ose::dbgprintf("BlankCheck fail, blk %d, page %d\n", static_cast<int>(block), static_cast<int>(page));
-                if (!MisCompare(DEV_OP_BLANKCHECK, static_cast<u8>(v & 0xFF), DeviceAddrCompute(block, page),
-                                BLANK_WORD)) {
-                    r = OP_RESULT_BLANK_FAIL;
-                    break;
-                }
-            }
-        }
-        SchemeBlockDone(*this, m);
-    }
-    api->SM_ResetSwitchMask();
+    // The engine path names the host's sector by the logical block alone.
+    r = BlankBlocks(*this, m_FlashProgAPI_p, m_DevParms_p, window, n, 0, pages, EngineDieCheck);
+    m_nand_api_p->SM_ResetSwitchMask();
     if (ResetDevice() != 0)
         r = OP_RESULT_BLANK_FAIL;
     window.Release();
