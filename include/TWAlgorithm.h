@@ -8,7 +8,11 @@
 #include "DeviceRecords.h"
 #include "FlashProgAPI.h"
 
-class TWAlgorithm : public AlgorithmTypes {
+// Aligned to 8 so that, in an algorithm with the image-paging interface at its start, this
+// part lies 8 bytes after the object's start on every build: the host finds that interface 8
+// bytes before the part it holds, and on a 32-bit controller the interface's table pointer
+// alone is only 4 bytes.
+class alignas(8) TWAlgorithm : public AlgorithmTypes {
 public:
     // Bit 31 of the type word: the object lives in the aligned-buffer pool.
     static constexpr u32 ALGO_TYPE_IN_POOL = 0x80000000u;

@@ -69,9 +69,7 @@ TEST_F(HandshakeFixture, HostGetsTheAlgorithmCallsThroughItAndDestroysIt)
     FlashAlg64* obj = FlashAlg64::FromTWAlgorithm(alg);
     EXPECT_EQ(static_cast<void*>(obj), static_cast<void*>(LM_Phapi::pPsElements[0]));
     EXPECT_NE(static_cast<void*>(alg), static_cast<void*>(obj));
-    if (sizeof(void*) == 8) {
-        EXPECT_EQ(reinterpret_cast<u8*>(alg) - reinterpret_cast<u8*>(obj), 8);
-    }
+    EXPECT_EQ(reinterpret_cast<u8*>(alg) - reinterpret_cast<u8*>(obj), 8);
 
     // The host interface went to the services, which found the board.
     EXPECT_EQ(LM_Phapi::m_flashapi_p, static_cast<FlashProgAPI*>(&host));
