@@ -123,3 +123,33 @@ TEST(GangPort, WithoutActiveGatingCeAloneDecidesWhoIsStrobed)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Rig, BusTraceRecordsEachAccess)
+{
+    RigOptions o;
+    o.traceBus = true;
+    Bench b(o);
+    b.Cmd(0x70);
+    b.rig.Trace().Clear();
+    BusWrite16(map::kCompare, 0x12E0);
+    BusRead16(map::kGangPort);
+    const u32 word = 0x11223344;
+    platform::BusCopyToRam(map::kTlPageRam + 8, &word, 4);
+    const std::vector<BusTraceEntry>& t = b.rig.Trace().busAccesses;
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].address, map::kCompare);
+    EXPECT_TRUE(t[0].write);
+    EXPECT_EQ(t[0].width, 2);
+    EXPECT_EQ(t[0].value, 0x12E0u);
+    EXPECT_EQ(t[1].address, map::kGangPort);
+    EXPECT_FALSE(t[1].write);
+    EXPECT_EQ(t[1].value, 0u) << "every chip's status is E0";
+    EXPECT_EQ(t[2].address, map::kTlPageRam + 8);
+    EXPECT_EQ(t[2].width, 0);
+    EXPECT_EQ(t[2].value, 4u);
+    EXPECT_GE(t[1].timeNs - t[0].timeNs, b.rig.Board().Config().portAccessNs);
+}
+
+} // namespace

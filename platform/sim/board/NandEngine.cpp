@@ -130,7 +130,7 @@ void SimBoard::EngineWrite(u32 index, u32 value)
             Violation("engine start with more than one start bit: " + Hex(start));
             return;
         }
-        EngineStart((start & kCtrlStartProgram) != 0, start);
+        EngineStart((start & kCtrlStartProgram) != 0);
         return;
     }
     case SM_COMP_Q:
@@ -243,7 +243,7 @@ void SimBoard::RamRegion::CopyOut(void* dst, u32 offset, u32 length)
 // ---- Page operations ------------------------------------------------------------------------
 
 // Copies the page data the operation works on out of the page RAM it names.
-bool SimBoard::EngineSnapshotData(EngineOp& op)
+void SimBoard::EngineSnapshotData(EngineOp& op)
 {
     const u32 xfer = m_sm[SM_XFER];
     op.data.assign(op.count, 0xFF);
@@ -258,7 +258,7 @@ bool SimBoard::EngineSnapshotData(EngineOp& op)
         }
         op.bufAddr = map::kTlPageRam + start;
         op.bufLen = std::min(op.count, kTlRamSize - start);
-        return true;
+        return;
     }
     const std::vector<u8>* ram = &m_pageRam0;
     BusAddr base = map::kPageRam0;
@@ -285,12 +285,10 @@ bool SimBoard::EngineSnapshotData(EngineOp& op)
     std::memcpy(op.data.data(), ram->data() + start, n);
     op.bufAddr = base + start;
     op.bufLen = n;
-    return true;
 }
 
-void SimBoard::EngineStart(bool program, u32 startBits)
+void SimBoard::EngineStart(bool program)
 {
-    (void)startBits;
     std::unique_ptr<EngineOp> op(new EngineOp);
     const u32 config = m_sm[SM_CONFIG];
     const u32 xfer = m_sm[SM_XFER];

@@ -226,10 +226,10 @@ private:
     u32 EngineRead(u32 index);
     void EngineWrite(u32 index, u32 value);
     void EngineReset();
-    void EngineStart(bool program, u32 startBits);
+    void EngineStart(bool program);
     void EngineStep();
     void EngineFinish();
-    bool EngineSnapshotData(EngineOp& op);
+    void EngineSnapshotData(EngineOp& op);
 
     // stream
     u32 StreamCtrlRead() const;
