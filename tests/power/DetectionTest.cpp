@@ -307,3 +307,76 @@ TEST_F(PowerRig, ADieDescribedPastTheDeviceIsReadOnlyToTheDevicesEnd)
 }
 
 } // namespace
+
+namespace {
+
+// Each host buffer that a detection asks for: a refusal ends power up with error 553 and the
+// buffer's text, the buffers already taken go back, and the host learns that detection ended.
+struct AllocationCase {
+    const char* what;
+    int style;
+    bool fill;
+    u64 failAt; // the n-th host allocation of the power up
+    std::string message;
+};
+
+TEST_F(PowerRig, EachDetectionBufferRefusedIsAnErrorWithNothingLeftBehind)
+{
+    const std::vector<AllocationCase> cases = {
+        {"table page 1", BadBlockMgr::BBMARK_TABLE, false, 1, "No enough memory allocated\n"},
+        {"table page 4", BadBlockMgr::BBMARK_TABLE, false, 4, "No enough memory allocated\n"},
+        {"page check data", BadBlockMgr::BBMARK_PAGECHECK, false, 1, "NO enough memory for pcompdata\n"},
+        {"page check mask", BadBlockMgr::BBMARK_PAGECHECK, false, 2, "NO enough memory for pcompmask\n"},
+        {"page check result", BadBlockMgr::BBMARK_PAGECHECK, false, 3, "NO enough memory for pcompresult\n"},
+        {"zero page", BadBlockMgr::BBMARK_DEFAULT, true, 1, "No enough memory for the zero page"},
+    };
+    for (const AllocationCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh(sim::RigOptions());
+        if (c.style != BadBlockMgr::BBMARK_DEFAULT)
+            Host().SetValue("bad block detection", 1);
+        if (c.fill)
+            Host().SetValue("Fill00 to Initial BB", 1);
+        powertest::Script().style = c.style;
+        powertest::Script().tablePages = {{1, 0}};
+        FactoryBad(1, {8});
+        InitializeOk();
+        const size_t live = Host().Memory().LiveCount();
+        Host().Memory().FailAtCall(c.failAt);
+        sim::CallResult up = PowerUp();
+        ASSERT_TRUE(up.raised);
+        EXPECT_EQ(up.error.code, 553u);
+        EXPECT_EQ(up.error.message, c.message);
+        EXPECT_EQ(Host().Memory().LiveCount(), live);
+        EXPECT_TRUE(Host().BBDetectDone());
+        EXPECT_EQ(Host().BBDetectUnpaired(), 0u);
+    }
+}
+
+// On devices that flag it, the block after one with a mark is read without a safety check.
+TEST_F(PowerRig, AMarkFoundSparesTheNextSafetyCheckWhereTheDeviceSaysSo)
+{
+    for (u32 flags3 : {0u, 0x2u}) {
+        SCOPED_TRACE(flags3);
+        Fresh(coretest::TracedRig());
+        parms.DevFlags3 = flags3;
+        FactoryBad(0, {10, 11});
+        InitializeOk();
+        ASSERT_FALSE(PowerUp().raised);
+        rig->Trace().Clear();
+        ASSERT_EQ(Run("BadBlockMemUpdate", [this] { return alg->BadBlockMemUpdate(alg->m_SecondaryBadBlockInfo_p); })
+                      .result,
+                  0);
+        size_t idCommands = 0;
+        for (const sim::NandCycle& cycle : rig->Trace().cycles)
+            if (cycle.kind == sim::CycleKind_E::COMMAND && cycle.value[0] == 0x90)
+                ++idCommands;
+        // Each check is one 0x90, or two where the device wants a first one unread; blocks 11
+        // and 12 follow a block with a mark.
+        EXPECT_EQ(idCommands, flags3 ? 2u * 1022 : 1024u);
+        EXPECT_EQ(alg->m_SecondaryBadBlockInfo_p[10], 0x1);
+        EXPECT_EQ(alg->m_SecondaryBadBlockInfo_p[11], 0x1);
+    }
+}
+
+} // namespace
