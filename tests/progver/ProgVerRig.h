@@ -26,6 +26,7 @@ const u32 SCHEME_NONE_IGNORE_BB = 273;
 struct Job {
     u16 fpga = 0xF117;
     u8 chips = 0x0F;                 // DUTs that hold a chip
+    bool trace = false;              // the board records its NAND cycles
     u32 scheme = SCHEME_SKIP;
     u32 blocks = 3;                  // image blocks
     std::set<u32> bad[4];            // factory bad blocks per DUT
@@ -46,6 +47,7 @@ struct ProgVerRig : coretest::CoreRig {
         sim::RigOptions o;
         o.fpgaVersion = j.fpga;
         o.chips = j.chips;
+        o.traceNand = j.trace;
         Build(o);
         StdNand::uLastExaminedBlock = 0; // as a fresh load of the module
         Host().SetValue("Bad block handling type", j.scheme);

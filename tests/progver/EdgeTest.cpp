@@ -1,0 +1,145 @@
+// The edges of the program and verify loops: sockets whose block has no place on the device
+// or lies past its end, the host's stop, deselected blocks, the path the device flags force,
+// the once-per-power-up flag and an engine compare that times out.
+#include "ProgVerRig.h"
+
+#include "BBMgr_None.h"
+#include "BBSchemeRegister.h"
+
+namespace progver {
+namespace {
+
+// Block for block, except that logical block 1 has no place on DUT 2 and lies past the
+// device's end on DUT 3.
+class BBMgr_TestPlacement : public BBMgr_None {
+public:
+    static BadBlockMgr* Construct(BB_SCHEME_PARAMS* params)
+    {
+        return new (ALIGNED_BUF_POOL) BBMgr_TestPlacement(BB_SCHEME_ARGS(params), 0);
+    }
+    BBMgr_TestPlacement(BB_SCHEME_CTOR_PARAMS) : BBMgr_None(BB_SCHEME_CTOR_ARGS) {}
+    void BlockNumTranslate(u32 logical, u32* phys) override
+    {
+        BBMgr_None::BlockNumTranslate(logical, phys);
+        if (logical == 1) {
+            phys[2] = BB_NO_BLOCK;
+            phys[3] = m_dev_blocks;
+        }
+    }
+};
+
+const u32 SCHEME_TEST_PLACEMENT = 60002;
+BB_SCHEME_REGISTER(60002, "Test placement", BBMgr_TestPlacement, BBMgr_TestPlacement);
+
+class EdgeTest : public ProgVerRig, public ::testing::WithParamInterface<u16> {
+protected:
+    Job Base()
+    {
+        Job j;
+        j.fpga = GetParam();
+        return j;
+    }
+};
+
+TEST_P(EdgeTest, NoBlockSitsOutAndPastTheEndFailsThatSocketAlone)
+{
+    Job j = Base();
+    j.scheme = SCHEME_TEST_PLACEMENT;
+    ASSERT_TRUE(Start(j));
+    const u64 before = rig->Chip(2).Counters().programs;
+    sim::CallResult r = Program();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    // DUT 2 took blocks 0 and 2, each page once.
+    EXPECT_EQ(2 * PAGES, rig->Chip(2).Counters().programs - before);
+    const std::vector<std::string> failed = {"op3 skt1 blk1 pg0"};
+    EXPECT_EQ(failed, FailureList());
+    EXPECT_TRUE(EventHas("Skt1: logical block 1 maps to block 1024, past the device's end")) << Host().EventText();
+    ExpectLanded(0x03);
+    // DUT 2 sits block 1 out and takes the blocks around it; nothing reaches another row.
+    for (u32 l : {0u, 2u})
+        for (u32 p = 0; p < PAGES; ++p)
+            ASSERT_EQ(0, std::memcmp(ChipPage(2, l, p).data(), ImagePage(l, p), PAGE_BYTES)) << l << " " << p;
+    for (int d : {2, 3})
+        EXPECT_EQ(std::vector<u8>(PAGE_BYTES, 0xFF), ChipPage(d, 1, 0)) << d;
+    EXPECT_EQ(0, std::memcmp(ChipPage(3, 0, 0).data(), ImagePage(0, 0), PAGE_BYTES));
+
+    r = Verify();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_EQ(failed, FailureList());
+    EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
+}
+
+TEST_P(EdgeTest, StopLeavesTheChipsAloneAndTheNextProgramDoesAll)
+{
+    ASSERT_TRUE(Start(Base()));
+    Host().AbortNow();
+    sim::CallResult r = Program();
+    EXPECT_EQ(1, r.result);
+    for (int d = 0; d < 4; ++d)
+        EXPECT_EQ(0u, rig->Chip(d).Counters().programs);
+    Host().ClearAbort();
+    EXPECT_EQ(0, Program().result);
+    ExpectLanded();
+    Host().AbortNow();
+    EXPECT_EQ(1, Verify().result);
+}
+
+TEST_P(EdgeTest, DeselectedBlockIsNeitherProgrammedNorVerified)
+{
+    ASSERT_TRUE(Start(Base()));
+    Host().SelectRange(1, 1, 1, false);
+    EXPECT_EQ(0, Program().result);
+    EXPECT_EQ(std::vector<u8>(PAGE_BYTES, 0xFF), ChipPage(0, 1, 5));
+    EXPECT_EQ(0, std::memcmp(ChipPage(0, 2, 5).data(), ImagePage(2, 5), PAGE_BYTES));
+    EXPECT_EQ(0, Verify().result);
+    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+}
+
+TEST_P(EdgeTest, PreparationsAreDueOnlyUntilTheFirstProgramAfterPowerUp)
+{
+    ASSERT_TRUE(Start(Base()));
+    EXPECT_EQ(1, alg->m_PowerUpFlags & 1);
+    EXPECT_EQ(0, Program().result);
+    EXPECT_EQ(0, alg->m_PowerUpFlags & 1);
+    EXPECT_EQ(0, Program().result); // the same data once more: nothing changes
+    ExpectLanded();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, EdgeTest, ::testing::Values(0xF117, FPGA_STANDARD));
+
+TEST_F(ProgVerRig, DeviceFlagForcesTheHostDrivenPathOnAnEngine)
+{
+    Job j;
+    j.trace = true;
+    parms.DevFlags3 |= 0x4;
+    ASSERT_TRUE(Start(j));
+    rig->Trace().Clear();
+    EXPECT_EQ(0, Program().result);
+    EXPECT_EQ(0, Verify().result);
+    ExpectLanded();
+    const std::string cycles = rig->CycleText();
+    EXPECT_EQ(std::string::npos, cycles.find("\nEP ")) << "an engine program";
+    EXPECT_EQ(std::string::npos, cycles.find("\nEC ")) << "an engine compare";
+    EXPECT_NE(std::string::npos, cycles.find("\nC 10\n")) << "no program confirm";
+}
+
+TEST_F(ProgVerRig, EngineCompareTimeOutFailsTheSocketWithoutWeighingIt)
+{
+    Job j;
+    j.settings = {{"Error bits allowed in one page", 4}};
+    ASSERT_TRUE(Start(j));
+    ASSERT_EQ(0, Program().result);
+    rig->Chip(2).AddFault(sim::FaultRule::StuckBusy(sim::ChipOp_E::READ, 1, 4));
+    sim::CallResult r = Verify();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_EQ(std::vector<std::string>{"op5 skt2 blk1 pg4"}, FailureList());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(0u, alg->m_BitErrorPages[k][2]);
+    EXPECT_EQ(0x0FFFFFFF, alg->m_pErrorBitsAllowLeftPerChip[2]);
+}
+
+} // namespace
+} // namespace progver
