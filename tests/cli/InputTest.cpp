@@ -4,6 +4,7 @@
 #include "CliRig.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -3,6 +3,7 @@
 #include "CliRig.h"
 #include "nand/NandChip.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace {
@@ -60,6 +61,14 @@ const SocketFault kPowerUpFaults[] = {
     {"2:wrong-id", "socket 2: FAIL id-check block 0 page "},
 };
 
+std::string FaultName(const ::testing::TestParamInfo<SocketFault>& info)
+{
+    std::string name;
+    for (const char* p = info.param.fault; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
 struct PowerUpFaultTest : CliRig, ::testing::WithParamInterface<SocketFault> {};
 
 TEST_P(PowerUpFaultTest, LoneSocketFailsAtPowerUpAndNothingElseRuns)
@@ -74,7 +83,7 @@ TEST_P(PowerUpFaultTest, LoneSocketFailsAtPowerUpAndNothingElseRuns)
     EXPECT_TRUE(o.Has("PowerDown: ")) << o.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, PowerUpFaultTest, ::testing::ValuesIn(kPowerUpFaults));
+INSTANTIATE_TEST_SUITE_P(Faults, PowerUpFaultTest, ::testing::ValuesIn(kPowerUpFaults), FaultName);
 
 // Chips saved by --dump come back with --chips exactly as they were: contents, factory bad
 // blocks and the rest of their state. A job that only compares leaves them unchanged.
@@ -212,7 +221,7 @@ TEST_P(JobFaultTest, FaultFailsOnlyItsSocket)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, JobFaultTest, ::testing::ValuesIn(kJobFaults));
+INSTANTIATE_TEST_SUITE_P(Faults, JobFaultTest, ::testing::ValuesIn(kJobFaults), FaultName);
 
 // The host-driven engine and the storage stream give the same chips as the engine path.
 struct PathCase {
