@@ -22,8 +22,11 @@ work=$build/full_job
 mkdir -p "$work"
 image=$work/image.bin
 bytes=$((1000 * 64 * 2112))
+# Random main bytes, erased spare bytes.
 if [ "$(stat -c %s "$image" 2>/dev/null || echo 0)" -ne "$bytes" ]; then
-    python3 -c 'import random, sys; sys.stdout.buffer.write(random.Random(1000).randbytes(int(sys.argv[1])))' \
+    python3 -c 'import random, sys
+r = random.Random(1000)
+sys.stdout.buffer.write(b"".join(r.randbytes(2048) + b"\xff" * 64 for _ in range(int(sys.argv[1]) // 2112)))' \
         "$bytes" >"$image"
 fi
 

@@ -15,14 +15,17 @@ cmake --build build/native -j"$jobs" >/dev/null
 demo=build/demo
 mkdir -p "$demo"
 image=$demo/image.bin
-# Six blocks of 64 pages of 2112 bytes (2048 main + 64 spare), the same bytes on every run.
+# Six blocks of 64 pages of 2112 bytes, the same bytes on every run: 2048 random main bytes
+# and 64 spare bytes left erased (an image without ECC, no bad-block mark in it).
 bytes=$((6 * 64 * 2112))
 if command -v python3 >/dev/null; then
-    python3 -c 'import random, sys; sys.stdout.buffer.write(random.Random(2024).randbytes(int(sys.argv[1])))' \
+    python3 -c 'import random, sys
+r = random.Random(2024)
+sys.stdout.buffer.write(b"".join(r.randbytes(2048) + b"\xff" * 64 for _ in range(int(sys.argv[1]) // 2112)))' \
         "$bytes" >"$image"
 else
-    LC_ALL=C awk -v n="$bytes" 'BEGIN { srand(2024); for (i = 0; i < n; i++) printf "%c", int(rand() * 256) }' \
-        >"$image"
+    LC_ALL=C awk -v n="$bytes" 'BEGIN { srand(2024)
+        for (i = 0; i < n; i++) printf "%c", (i % 2112 < 2048) ? int(rand() * 256) : 255 }' >"$image"
 fi
 if [ "$(wc -c <"$image")" -ne "$bytes" ]; then
     echo "could not make the demo image $image" >&2

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,14 @@ void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TestName(const char* text)
+{
+    std::string name;
+    for (const char* p = text; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
 }
 
 bool Exists(const std::string& path)
@@ -93,11 +102,12 @@ std::string CliRig::Image(const std::string& name, u32 pages, u32 seed) const
 {
     std::string bytes(static_cast<size_t>(pages) * kPageBytes, '\0');
     u32 x = seed * 2654435761u + 1;
-    for (char& c : bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        c = static_cast<char>(x >> 24);
+        // The spare bytes stay erased, as in an image without ECC: no bad-block mark in it.
+        bytes[i] = i % kPageBytes < 2048 ? static_cast<char>(x >> 24) : '\xFF';
     }
     WriteFile(Path(name), bytes);
     return bytes;

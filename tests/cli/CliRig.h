@@ -26,6 +26,8 @@ struct Outcome {
 };
 
 std::string ReadFile(const std::string& path);
+// A case's text as a test name: letters and digits kept, anything else '_'.
+std::string TestName(const char* text);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 
@@ -38,7 +40,8 @@ struct CliRig : ::testing::Test {
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     // nandprog with these arguments, from the test's folder.
     Outcome Run(const std::vector<std::string>& args) const;
-    // A seeded image of whole pages, written to name; its bytes are returned.
+    // A seeded image of whole pages, written to name; its bytes are returned. The main bytes
+    // are random, the spare bytes 0xFF.
     std::string Image(const std::string& name, u32 pages, u32 seed = 1) const;
 };
 

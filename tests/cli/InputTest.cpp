@@ -4,7 +4,6 @@
 #include "CliRig.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -113,10 +112,7 @@ TEST_P(BadInputTest, RefusedWithOneLineAndNothingRun)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(kBadInputs),
                          [](const ::testing::TestParamInfo<BadInput>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
+                             return clitest::TestName(info.param.what);
                          });
 
 using SchemesTest = CliRig;

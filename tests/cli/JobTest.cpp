@@ -3,7 +3,6 @@
 #include "CliRig.h"
 #include "nand/NandChip.h"
 
-#include <cctype>
 #include <filesystem>
 
 namespace {
@@ -61,13 +60,7 @@ const SocketFault kPowerUpFaults[] = {
     {"2:wrong-id", "socket 2: FAIL id-check block 0 page "},
 };
 
-std::string FaultName(const ::testing::TestParamInfo<SocketFault>& info)
-{
-    std::string name;
-    for (const char* p = info.param.fault; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-}
+std::string FaultName(const ::testing::TestParamInfo<SocketFault>& info) { return clitest::TestName(info.param.fault); }
 
 struct PowerUpFaultTest : CliRig, ::testing::WithParamInterface<SocketFault> {};
 
@@ -181,11 +174,12 @@ TEST_F(FullJob, SkipPlacesTheImageAroundBadBlocksAndReadsItBack)
     EXPECT_TRUE(Erased(DumpBlock(two, 6)));
 }
 
-// None places the image block for block; a bad block past the image changes nothing.
+// None places the image block for block; a bad block past the image changes nothing. The
+// chips are fresh, so no erase or blank check (which None runs over the bad blocks too).
 TEST_F(FullJob, NonePlacesTheImageBlockForBlock)
 {
-    const Outcome o = Job({"--set", kNone, "--sockets", "34", "--bad", "3:900", "--bad", "4:1000,1001", "--dump",
-                           "chips"});
+    const Outcome o = Job({"--set", kNone, "--sockets", "34", "--bad", "3:900", "--bad", "4:1000,1001", "--ops",
+                           "program,verify", "--dump", "chips"});
     SKIP_IF_NOT_SUPPORTED(o);
     EXPECT_EQ(o.status, 0) << o.out;
     EXPECT_TRUE(o.Has("socket 3: PASS\nsocket 4: PASS\n")) << o.out;
@@ -196,11 +190,37 @@ TEST_F(FullJob, NonePlacesTheImageBlockForBlock)
     }
 }
 
+// None's erase takes in the factory bad blocks too: the chips clear their marks, and power
+// down, finding them gone, fails exactly the sockets that had them.
+TEST_F(FullJob, NoneEraseClearsFactoryMarksAndPowerDownFailsThoseSockets)
+{
+    const Outcome o = Job({"--set", kNone, "--sockets", "134", "--bad", "3:900", "--bad", "4:1000"});
+    SKIP_IF_NOT_SUPPORTED(o);
+    EXPECT_EQ(o.status, 1) << o.out;
+    EXPECT_TRUE(o.Has("Inconsistent Bad Block Info: Block 900 was 0x2, now it's 0x0")) << o.out;
+    EXPECT_TRUE(o.Has("Inconsistent Bad Block Info: Block 1000 was 0x1, now it's 0x0")) << o.out;
+    EXPECT_TRUE(o.Has("socket 1: PASS\nsocket 3: FAIL read block 0 page 0\nsocket 4: FAIL read block 0 page 0\n"))
+        << o.out;
+}
+
+// The flip lands on the byte and bit asked for, in the page as the chip stores it.
+TEST_F(FullJob, BitflipChangesExactlyTheBitAsked)
+{
+    const Outcome o = Job({"--set", kSkip, "--sockets", "4", "--fault", "4:bitflip:1:2:100:3", "--ops",
+                           "program", "--dump", "chips"});
+    SKIP_IF_NOT_SUPPORTED(o);
+    const std::string dump = ReadFile(Path("chips/socket4.bin"));
+    const size_t page = (64 + 2) * static_cast<size_t>(clitest::kPageBytes);
+    std::string expect = image.substr(0, 4 * static_cast<size_t>(clitest::kBlockBytes));
+    expect[page + 100] = static_cast<char>(expect[page + 100] ^ 0x08);
+    EXPECT_TRUE(dump.substr(0, expect.size()) == expect);
+}
+
 // Each fault fails its own socket with the operation and address; the others pass.
 const SocketFault kJobFaults[] = {
     {"3:program-fail:2:5", "socket 3: FAIL program block 2 page "},
     {"1:erase-fail:1", "socket 1: FAIL erase block 1 page 0\n"},
-    {"4:bitflip:1:2:100:3", "socket 4: FAIL verify block 1 page "},
+    {"4:bitflip:1:2:100:3", "socket 4: FAIL verify block 1 page 2\n"},
     {"2:missing", "socket 2: FAIL id-check block 0 page "},
     {"2:wrong-id", "socket 2: FAIL id-check block 0 page "},
 };

@@ -151,7 +151,7 @@ void ApplyFaults(const nandprog::RunOptions& o, sim::SimRig& rig)
         case FaultKind_E::ERASE_FAIL: chip.AddFault(sim::FaultRule::EraseFail(block)); break;
         case FaultKind_E::BITFLIP: {
             const u32 seed = SeedForBit(f.block * sim::nand::kPagesPerBlock + f.page, f.bit);
-            chip.AddFault(sim::FaultRule::ReadBitFlips(block, page, 1, true, seed).Within(f.byte, 1));
+            chip.AddFault(sim::FaultRule::ReadBitFlips(block, page, 1, false, seed).Within(f.byte, 1));
             break;
         }
         case FaultKind_E::MISSING: rig.RemoveChip(sim::DutOfSocket(f.socket)); break;
