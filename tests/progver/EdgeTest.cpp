@@ -29,7 +29,33 @@ public:
 };
 
 const u32 SCHEME_TEST_PLACEMENT = 60002;
+// One registration per namespace: each brings its own statics.
+namespace placement {
 BB_SCHEME_REGISTER(60002, "Test placement", BBMgr_TestPlacement, BBMgr_TestPlacement);
+}
+
+// Block for block, with page word counts past the chip's page, and page 5 of every block
+// without data.
+class BBMgr_TestPages : public BBMgr_None {
+public:
+    static BadBlockMgr* Construct(BB_SCHEME_PARAMS* params)
+    {
+        return new (ALIGNED_BUF_POOL) BBMgr_TestPages(BB_SCHEME_ARGS(params), 0);
+    }
+    BBMgr_TestPages(BB_SCHEME_CTOR_PARAMS) : BBMgr_None(BB_SCHEME_CTOR_ARGS) {}
+    u32 NumWordsProgPerPageGet(u32, u32) override { return m_page_sz + 100; }
+    void PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info) override
+    {
+        BBMgr_None::PageDataGet(block, page, mode, data, info);
+        if (page == 5)
+            data[0] = data[1] = data[2] = data[3] = nullptr;
+    }
+};
+
+const u32 SCHEME_TEST_PAGES = 60003;
+namespace pages {
+BB_SCHEME_REGISTER(60003, "Test pages", BBMgr_TestPages, BBMgr_TestPages);
+}
 
 class EdgeTest : public ProgVerRig, public ::testing::WithParamInterface<u16> {
 protected:
@@ -105,6 +131,30 @@ TEST_P(EdgeTest, PreparationsAreDueOnlyUntilTheFirstProgramAfterPowerUp)
     EXPECT_EQ(0, alg->m_PowerUpFlags & 1);
     EXPECT_EQ(0, Program().result); // the same data once more: nothing changes
     ExpectLanded();
+}
+
+TEST_P(EdgeTest, PagesStayWithinTheChipsPageAndPagesWithoutDataAreSkipped)
+{
+    Job j = Base();
+    j.scheme = SCHEME_TEST_PAGES;
+    j.blocks = 2;
+    ASSERT_TRUE(Start(j));
+    ASSERT_EQ(0, Program().result);
+    for (int d = 0; d < 4; ++d) {
+        for (u32 l = 0; l < j.blocks; ++l) {
+            for (u32 p = 0; p < PAGES; ++p) {
+                if (p == 5)
+                    ASSERT_EQ(std::vector<u8>(PAGE_BYTES, 0xFF), ChipPage(d, l, p));
+                else
+                    ASSERT_EQ(0, std::memcmp(ChipPage(d, l, p).data(), ImagePage(l, p), PAGE_BYTES)) << l << " " << p;
+            }
+        }
+    }
+    // The compare after the skipped page names the page compared before it.
+    FlipBits(1, 1, 4, 1);
+    ASSERT_EQ(0, Verify().result);
+    EXPECT_EQ(std::vector<std::string>{"op5 skt3 blk1 pg4"}, FailureList());
+    EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EdgeTest, ::testing::Values(0xF117, FPGA_STANDARD));
