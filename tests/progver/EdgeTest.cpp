@@ -191,5 +191,37 @@ TEST_F(ProgVerRig, EngineCompareTimeOutFailsTheSocketWithoutWeighingIt)
     EXPECT_EQ(0x0FFFFFFF, alg->m_pErrorBitsAllowLeftPerChip[2]);
 }
 
+struct StreamOff {
+    const char* name;
+    u16 fpga;
+    bool disabled; // streaming switched off for the module
+};
+
+class StreamWindowTest : public ProgVerRig, public ::testing::WithParamInterface<StreamOff> {};
+
+TEST_P(StreamWindowTest, StreamedWindowWithoutStreamingIsReadLikeAnyOther)
+{
+    Job j;
+    j.fpga = GetParam().fpga;
+    ASSERT_TRUE(Start(j));
+    StdNand::bDisable_TL = GetParam().disabled;
+    for (bool program : {true, false}) {
+        Host().SetOperation(program ? 3 : 5);
+        ImagePageInfo w = Host().Window(sim::WINDOW_STREAM, 0, job.blocks, false);
+        ASSERT_EQ(IMAGE_SRC_STORAGE, w.src_type);
+        sim::CallResult r = Run(program ? "Program" : "Verify",
+                                [this, &w, program] { return program ? alg->Program(w) : alg->Verify(w); });
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_EQ(0, r.result);
+    }
+    ExpectLanded();
+    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StreamWindowTest,
+                         ::testing::Values(StreamOff{"NoStreamingFpga", 0xF116, false},
+                                           StreamOff{"StreamingSwitchedOff", 0xF117, true}),
+                         [](const ::testing::TestParamInfo<StreamOff>& i) { return std::string(i.param.name); });
+
 } // namespace
 } // namespace progver
