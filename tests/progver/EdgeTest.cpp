@@ -97,6 +97,19 @@ TEST_P(EdgeTest, NoBlockSitsOutAndPastTheEndFailsThatSocketAlone)
     EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
 }
 
+TEST_P(EdgeTest, SocketThatSatTheLastBlockOutIsBackAfterTheRange)
+{
+    Job j = Base();
+    j.scheme = SCHEME_TEST_PLACEMENT;
+    j.blocks = 2;
+    ASSERT_TRUE(Start(j));
+    EXPECT_EQ(0, Program().result);
+    EXPECT_EQ(1, Host().State(2));
+    EXPECT_EQ(0, Verify().result);
+    EXPECT_EQ(1, Host().State(2));
+    EXPECT_EQ(std::vector<std::string>{"op3 skt1 blk1 pg0"}, FailureList());
+}
+
 TEST_P(EdgeTest, StopLeavesTheChipsAloneAndTheNextProgramDoesAll)
 {
     ASSERT_TRUE(Start(Base()));
