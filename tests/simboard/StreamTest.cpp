@@ -45,10 +45,13 @@ struct StreamBench : Bench {
 TEST(Stream, PrimesAtEveryPositioningAndLoadsUnitsWithWrapAround)
 {
     StreamBench b;
-    EXPECT_TRUE(b.RamHolds(0, 0, 0x2000));
+    // Whatever uses the page RAM between the positioning and the pass does not disturb the
+    // priming: it arrives when the stream is armed.
+    std::memset(b.ram, 0, 0x4800);
     // As the driver's seek: wrap mode, then the write address right behind the primed bytes.
     BusWrite32(SD_CTRL, BusRead32(SD_CTRL) | (1u << 23));
     BusWrite32(map::kStreamBramAddr, 0x2000 * 2);
+    EXPECT_TRUE(b.RamHolds(0, 0, 0x2000));
     EXPECT_EQ(BusRead32(map::kStreamBramAddr), 0x4000u);
 
     u64 loaded = 0x2000;
@@ -78,6 +81,7 @@ TEST(Stream, PrimesAtEveryPositioningAndLoadsUnitsWithWrapAround)
     // A seek primes from the new place.
     u64 a = 1, pos = kBlock, c = 0;
     ASSERT_TRUE(b.rig.Host().StorageStreamCtl(3, &a, &pos, &c));
+    BusWrite32(map::kStreamBramAddr, 0x2000 * 2);
     EXPECT_TRUE(b.RamHolds(0, kBlock, 0x2000));
     EXPECT_EQ(b.rig.Board().StreamReadPosition(), kBlock + 0x2000);
     EXPECT_TRUE(b.rig.Board().Violations().empty());
@@ -86,6 +90,7 @@ TEST(Stream, PrimesAtEveryPositioningAndLoadsUnitsWithWrapAround)
 TEST(Stream, EngineProgramsTheStreamedPage)
 {
     StreamBench b;
+    BusWrite32(map::kStreamBramAddr, 0x2000 * 2);
     b.EngineSetup();
     const u32 rows[4] = {Row(0, 0), Row(0, 0), Row(0, 0), Row(0, 0)};
     b.AddressSet(0, rows);
@@ -125,6 +130,28 @@ TEST(Stream, Faults)
         b.Load(1);
         EXPECT_EQ(b.rig.Board().Violations().size(), 1u);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Stream, PrimingLandsBeforeTheStorageWindowIsRead)
+{
+    StreamBench b;
+    std::memset(b.ram, 0, 0x4800); // the self-test's clearing, say
+    std::vector<u8> got(0x2000);
+    platform::BusCopyFromRam(got.data(), map::kStorageWindow, 0x2000);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), b.image.begin()));
+    // Reads through the engine's own address do not bring it (the self-test reads there).
+    u64 a = 1, pos = 2 * kBlock, c = 0;
+    ASSERT_TRUE(b.rig.Host().StorageStreamCtl(3, &a, &pos, &c));
+    std::memset(b.ram, 0, 0x4800);
+    u32 word = 1;
+    platform::BusCopyFromRam(&word, map::kTlPageRam, 4);
+    EXPECT_EQ(word, 0u);
+    BusWrite32(map::kStreamBramAddr, 0x2000 * 2);
+    EXPECT_TRUE(b.RamHolds(0, 2 * kBlock, 0x2000));
 }
 
 } // namespace

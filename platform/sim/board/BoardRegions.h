@@ -81,8 +81,9 @@ private:
 // processor wrote, on either byte order of this machine.
 class SimBoard::RamRegion : public SimBoard::Region {
 public:
-    RamRegion(SimBoard& board, BusAddr base, std::vector<u8>& bytes, u64 costNs, const char* name)
-        : Region(board, base, costNs), m_bytes(bytes), m_name(name) {}
+    RamRegion(SimBoard& board, BusAddr base, std::vector<u8>& bytes, u64 costNs, const char* name,
+              bool streamWindow = false)
+        : Region(board, base, costNs), m_bytes(bytes), m_name(name), m_streamWindow(streamWindow) {}
     void CopyIn(u32 offset, const void* src, u32 length) override;
     void CopyOut(void* dst, u32 offset, u32 length) override;
     u32 Size() const { return static_cast<u32>(m_bytes.size()); }
@@ -97,8 +98,16 @@ protected:
 
 private:
     void CheckRunning(u32 offset, u32 length);
+    // The storage window is the stream's own view of its page RAM: a pending priming lands
+    // before the processor sees the RAM through it.
+    void StreamSide()
+    {
+        if (m_streamWindow)
+            m_board.StreamPrime();
+    }
     std::vector<u8>& m_bytes;
     const char* m_name;
+    bool m_streamWindow;
 };
 
 } // namespace sim

@@ -190,6 +190,7 @@ void SimBoard::RamRegion::ApplyStuckBits(u32 offset, u32 length)
 
 u32 SimBoard::RamRegion::Load(u32 offset, u32 width)
 {
+    StreamSide();
     if (width == 1)
         return m_bytes[offset];
     if (width == 2) {
@@ -204,6 +205,7 @@ u32 SimBoard::RamRegion::Load(u32 offset, u32 width)
 
 void SimBoard::RamRegion::Store(u32 offset, u32 width, u32 value)
 {
+    StreamSide();
     CheckRunning(offset, width);
     if (width == 1) {
         m_bytes[offset] = static_cast<u8>(value);
@@ -222,6 +224,7 @@ void SimBoard::RamRegion::CopyIn(u32 offset, const void* src, u32 length)
     m_board.Sync();
     if (static_cast<u64>(offset) + length > m_bytes.size())
         throw SimFault(std::string("copy past the end of the ") + m_name);
+    StreamSide();
     CheckRunning(offset, length);
     std::memcpy(&m_bytes[offset], src, length);
     if (!m_board.m_faults.stuckBits.empty())
@@ -235,6 +238,7 @@ void SimBoard::RamRegion::CopyOut(void* dst, u32 offset, u32 length)
     m_board.Sync();
     if (static_cast<u64>(offset) + length > m_bytes.size())
         throw SimFault(std::string("copy past the end of the ") + m_name);
+    StreamSide();
     std::memcpy(dst, &m_bytes[offset], length);
     if (m_board.m_trace.bus)
         m_board.TraceBus(m_base + offset, 0, false, length);

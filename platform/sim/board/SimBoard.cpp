@@ -171,7 +171,7 @@ void SimBoard::MapOn(SimBus& bus)
     auto ram = [&](BusAddr base, std::vector<u8>& bytes, u32 size, const char* name) {
         if (bytes.size() != size)
             bytes.assign(size, 0);
-        RamRegion* r = new RamRegion(*this, base, bytes, m_cfg.ramAccessNs, name);
+        RamRegion* r = new RamRegion(*this, base, bytes, m_cfg.ramAccessNs, name, base == map::kStorageWindow);
         m_ramRegions.push_back(r);
         add(base, size, r, name);
     };

@@ -237,6 +237,7 @@ private:
     void StreamLoad(u32 units);
     bool StreamBusy() const;
     void StreamCopyIn(u32 ramOffset, u64 position, u32 length);
+    void StreamPrime();
 
     BoardConfig m_cfg;
     FpgaFeatures m_features;
@@ -278,6 +279,8 @@ private:
         u32 writeAddr = 0;     // byte offset in the stream page RAM
         u64 readPos = 0;       // the next image byte to load
         u32 countA = 0, countB = 0;
+        bool primePending = false; // the host positioned the stream; the priming waits
+        u64 primePos = 0;
         u32 other[15] = {};    // the block's other words
     } m_stream;
 

@@ -5,6 +5,12 @@
 // page RAM: 0x2000 bytes from the new position into the current half, the write address
 // right behind them. The stream's read position is then 0x2000 bytes past the host's
 // position, and every load continues from there.
+//
+// The primed bytes reach the page RAM when the stream is next used: its write address set, a
+// load, or the processor at the storage window; not at the positioning itself: between
+// a positioning and the next streamed pass the module uses the same RAM for other things (its
+// page-RAM self-test, the engine set-up at every power-up, the blank check's reference page),
+// and a priming written at once would be overwritten before the pass reads it.
 #include "board/BoardRegions.h"
 
 #include "core/VirtualClock.h"
@@ -69,6 +75,7 @@ void SimBoard::DeviceRegion::StreamStore(u32 offset, u32 width, u32 value)
     case SD_BRAM_ADDR:
         if (m_board.StreamBusy())
             m_board.Violation("stream write address set while a load runs");
+        m_board.StreamPrime();
         m_board.m_stream.writeAddr = (value / 2) % kTlRamSize;
         break;
     default: m_board.m_stream.other[index] = value; break;
@@ -120,6 +127,7 @@ void SimBoard::StreamLoad(u32 units)
         Violation("stream load on an FPGA without a stream page RAM");
         return;
     }
+    StreamPrime();
     const u32 n = units * kUnitBytes;
     if (!(m_stream.ctrl & kSdWrap) && m_stream.writeAddr + n > kTlRamSize)
         Violation("stream load runs past the page RAM without wrap mode");
@@ -143,10 +151,18 @@ void SimBoard::StreamLoad(u32 units)
 void SimBoard::StreamPositioned(u64 position)
 {
     const u32 start = m_stream.half * kPrimeBytes;
-    if (m_features.translane)
-        StreamCopyIn(start, position, kPrimeBytes);
     m_stream.writeAddr = (start + kPrimeBytes) % kTlRamSize;
     m_stream.readPos = position + kPrimeBytes;
+    m_stream.primePending = m_features.translane;
+    m_stream.primePos = position;
+}
+
+void SimBoard::StreamPrime()
+{
+    if (!m_stream.primePending)
+        return;
+    m_stream.primePending = false;
+    StreamCopyIn(m_stream.half * kPrimeBytes, m_stream.primePos, kPrimeBytes);
 }
 
 } // namespace sim
