@@ -23,6 +23,7 @@ struct EraseRig : coretest::CoreRig {
     {
         Build(sim::RigOptions());
         Reset();
+        StdNand::uLastExaminedBlock = 0; // as a fresh load of the module
         Host().SetValue("Bad block handling type", kPrepSchemeId);
     }
 

@@ -130,6 +130,17 @@ TEST_F(FullErase, HostStopEndsWithStopped)
     EXPECT_FALSE(Erased(0, 500));
 }
 
+TEST_F(FullErase, DieRecordPastTheDeviceStopsAtItsEnd)
+{
+    Prepare(kNone);
+    alg->m_DieInfo_p[0].last_block = 2047;
+    sim::CallResult r = Erase();
+    ASSERT_FALSE(r.raised) << r.error.message;
+    EXPECT_EQ(r.result, 0);
+    EXPECT_TRUE(Host().Failures().empty());
+    EXPECT_TRUE(Erased(0, 1023));
+}
+
 // --- Erase through the scheme ----------------------------------------------------------------
 
 struct BbmErase : EraseRig {

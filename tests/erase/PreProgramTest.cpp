@@ -151,6 +151,8 @@ TEST_F(PreProgram, BlockTheSectorTableDoesNotDescribeTakesTheSchemesPagesOnly)
     const u32 unknown = 1500;
     Script().preProg = {PreProgBlock{unknown, {950, 950, 950, 950}}};
     Script().ownBlocks = {unknown};
+    // The free-page tables cover the image only; this block has no entry there.
+    Host().SetValue("Skip Free Pages", 1);
     Up();
     sim::CallResult r = Program(kImageBlocks);
     ASSERT_FALSE(r.raised) << r.error.message;
