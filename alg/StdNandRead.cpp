@@ -251,14 +251,12 @@ int StdNand::Read(ImagePageInfo& info)
                 m_bb_mgr_p->PageDataGetRead(block, page, p, info);
                 if (!p)
                     continue;
-                // Nothing is stored past the page or past the host's window.
-                if (n > m_PageWords)
-                    n = m_PageWords;
+                // Nothing is stored past the host's window: a place outside it is not read.
                 const u64 room = WindowBytesFrom(info, p) / wb;
+                if (room == 0)
+                    continue;
                 if (room < n)
                     n = static_cast<u32>(room);
-                if (n == 0)
-                    continue;
                 m_FlashProgAPI_p->BusDirectionSet(1);
                 const int set = PageReadSetup(block, dieBlock, page, false, true);
                 m_FlashProgAPI_p->BusDirectionSet(2);
