@@ -135,4 +135,28 @@ TEST_F(Blank, StopBeforeTheFirstBlock)
     }
 }
 
+TEST_F(Blank, ProgrammedChipsFailUntilErased)
+{
+    for (u16 fpga : kPaths) {
+        SCOPED_TRACE(fpga);
+        progver::Job j = FreshJob(fpga, 3);
+        j.bad[1] = {1};
+        ASSERT_TRUE(StartSmall(j));
+        ASSERT_EQ(Program().result, 0);
+        EXPECT_EQ(BlankCheck().result, 3);
+        for (int socket = 1; socket <= 4; ++socket)
+            EXPECT_EQ(Host().State(socket), sim::SOCKET_FAILED) << "socket " << socket;
+
+        Host().BeginCycle();
+        Host().SetOperation(2);
+        sim::CallResult r = Run("Erase", [this] { return alg->Erase(); });
+        ASSERT_FALSE(r.raised) << r.error.text;
+        ASSERT_EQ(r.result, 0);
+        r = BlankCheck();
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_EQ(r.result, 0);
+        EXPECT_TRUE(Host().Failures().empty());
+    }
+}
+
 } // namespace
