@@ -3,6 +3,8 @@
 // erase block by block through the scheme's translation, and the host's stop.
 #include "EraseRig.h"
 
+#include "core/DebugLog.h"
+
 namespace {
 
 using erasetest::Blocks;
@@ -78,6 +80,7 @@ TEST_F(FullErase, FailureOnOneSocketFailsThatSocketOnly)
 {
     Chip(2).AddFault(sim::FaultRule::EraseFail(300));
     Prepare(kSkip);
+    sim::DebugClear();
     sim::CallResult r = Erase();
     ASSERT_FALSE(r.raised) << r.error.message;
     EXPECT_EQ(r.result, 0);
@@ -88,6 +91,9 @@ TEST_F(FullErase, FailureOnOneSocketFailsThatSocketOnly)
     EXPECT_EQ(f.dutMask, 0x4);
     EXPECT_EQ(f.address, 300u << 12);
     EXPECT_EQ(Host().State(sim::SocketOfDut(2)), sim::SOCKET_FAILED);
+    EXPECT_NE(sim::DebugText().find("StdNand::EraseBlock(): Erase fail on logblock = #300, die blocks num: "
+                                    "DUT1=#300, DUT2=#300, DUT3=#300, DUT4=#300\n"),
+              std::string::npos);
     // The others went on to the device's end.
     for (int d : {0, 1, 3})
         EXPECT_TRUE(Erased(d, 1023)) << d;
