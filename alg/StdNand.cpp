@@ -113,20 +113,9 @@ StdNand* StdNand::CreateObj(DEVPARMS* parms, DEVPINS* pins, DEVSECTORGROUPS* gro
 StdNand::StdNand(DEVPARMS* parms, DEVPINS* pins, DEVSECTORS* sects, StdNandParams* params, bool use8BitBBMark)
     : FlashAlg64(parms, pins, sects, ALGO_TYPE_STDNAND)
 {
-    m_AleStyle = params->ale_style;
-    m_DevBlocks = params->dev_blocks;
-    m_ImgBlocks = params->img_blocks;
-    m_BlkBadMax = params->blk_bad_max;
-    m_PagesPerBlock = params->pages_per_blk;
-    m_MainWords = params->main_words;
-    m_SpareWords = params->spare_words;
-    m_read_timeout = params->read_timeout;
-    m_reset_timeout = params->reset_timeout;
+    ParamsMemberSetUp(params, use8BitBBMark);
     m_CePin = OBSOLETE_CE_PIN;
     m_SchemeSettingName = nullptr;
-    m_DataWidth = parms->bus_width;
-    m_VerifyLevelDivisor = 1;
-    m_bUse8BitBadBlockMarking = use8BitBBMark;
     CtorInit();
     if (m_DirectPinAdapter) {
         m_WePin = DIRECT_WE_PIN;
@@ -143,10 +132,8 @@ StdNand::StdNand(DEVPARMS* parms, DEVPINS* pins, DEVSECTORS* sects, StdNandParam
                  u32 dieImgStart, u32 dieAvailEnd, u32 dieImgEnd, u32 devAvailSize, bool use8BitBBMark)
     : FlashAlg64(parms, pins, sects, ALGO_TYPE_STDNAND)
 {
-    PinsMemberSetUp(params, nullptr, nullptr, dieAvailStart, dieImgStart, dieAvailEnd, dieImgEnd, devAvailSize,
-                    use8BitBBMark);
-    CtorInit();
-    AdapterCheck(LINE_CTOR_PINS);
+    PinsCtor(params, nullptr, nullptr, dieAvailStart, dieImgStart, dieAvailEnd, dieImgEnd, devAvailSize,
+             use8BitBBMark, LINE_CTOR_PINS);
 }
 
 StdNand::StdNand(DEVPARMS* parms, DEVPINS* pins, DEVSECTORS* sects, StdNandParamsPins* params, NAND_OTP_Info* otp,
@@ -154,10 +141,8 @@ StdNand::StdNand(DEVPARMS* parms, DEVPINS* pins, DEVSECTORS* sects, StdNandParam
                  bool use8BitBBMark)
     : FlashAlg64(parms, pins, sects, ALGO_TYPE_STDNAND)
 {
-    PinsMemberSetUp(params, otp, nullptr, dieAvailStart, dieImgStart, dieAvailEnd, dieImgEnd, devAvailSize,
-                    use8BitBBMark);
-    CtorInit();
-    AdapterCheck(LINE_CTOR_OTP);
+    PinsCtor(params, otp, nullptr, dieAvailStart, dieImgStart, dieAvailEnd, dieImgEnd, devAvailSize,
+             use8BitBBMark, LINE_CTOR_OTP);
 }
 
 StdNand::StdNand(DEVPARMS* parms, DEVPINS* pins, DEVSECTORS* sects, StdNandParamsPins* params, NAND_OTP_Info* otp,
@@ -165,10 +150,8 @@ StdNand::StdNand(DEVPARMS* parms, DEVPINS* pins, DEVSECTORS* sects, StdNandParam
                  u32 devAvailSize, bool use8BitBBMark)
     : FlashAlg64(parms, pins, sects, ALGO_TYPE_STDNAND)
 {
-    PinsMemberSetUp(params, otp, dies, dieAvailStart, dieImgStart, dieAvailEnd, dieImgEnd, devAvailSize,
-                    use8BitBBMark);
-    CtorInit();
-    AdapterCheck(LINE_CTOR_DIES);
+    PinsCtor(params, otp, dies, dieAvailStart, dieImgStart, dieAvailEnd, dieImgEnd, devAvailSize,
+             use8BitBBMark, LINE_CTOR_DIES);
 }
 
 StdNand::StdNand(DEVPARMS* parms, DEVPINS* pins, DEVSECTORGROUPS* groups, StdNandParamsPins* params,
@@ -176,10 +159,37 @@ StdNand::StdNand(DEVPARMS* parms, DEVPINS* pins, DEVSECTORGROUPS* groups, StdNan
                  u64 dieImgStart, u64 dieAvailEnd, u64 dieImgEnd, u64 devAvailSize, bool use8BitBBMark)
     : FlashAlg64(parms, pins, groups, parms64, type)
 {
+    PinsCtor(params, otp, dies, dieAvailStart, dieImgStart, dieAvailEnd, dieImgEnd, devAvailSize,
+             use8BitBBMark, LINE_CTOR_64);
+}
+
+// The members both parameter sets give, the same for every constructor.
+void StdNand::ParamsMemberSetUp(const StdNandParams* params, bool use8BitBBMark)
+{
+    m_AleStyle = params->ale_style;
+    m_DevBlocks = params->dev_blocks;
+    m_ImgBlocks = params->img_blocks;
+    m_BlkBadMax = params->blk_bad_max;
+    m_PagesPerBlock = params->pages_per_blk;
+    m_MainWords = params->main_words;
+    m_SpareWords = params->spare_words;
+    m_read_timeout = params->read_timeout;
+    m_reset_timeout = params->reset_timeout;
+    m_DataWidth = m_DevParms_p->bus_width;
+    m_VerifyLevelDivisor = 1;
+    m_bUse8BitBadBlockMarking = use8BitBBMark;
+}
+
+// The body of every constructor that takes the parameter set with pins; line names the
+// constructor in its adapter-check error.
+void StdNand::PinsCtor(StdNandParamsPins* params, NAND_OTP_Info* otp, NandDieInfo* dies, u64 dieAvailStart,
+                       u64 dieImgStart, u64 dieAvailEnd, u64 dieImgEnd, u64 devAvailSize, bool use8BitBBMark,
+                       u16 line)
+{
     PinsMemberSetUp(params, otp, dies, dieAvailStart, dieImgStart, dieAvailEnd, dieImgEnd, devAvailSize,
                     use8BitBBMark);
     CtorInit();
-    AdapterCheck(LINE_CTOR_64);
+    AdapterCheck(line);
 }
 
 void StdNand::PinsMemberSetUp(StdNandParamsPins* params, NAND_OTP_Info* otp, NandDieInfo* dies, u64 dieAvailStart,
@@ -187,21 +197,13 @@ void StdNand::PinsMemberSetUp(StdNandParamsPins* params, NAND_OTP_Info* otp, Nan
 {
     m_otp_info_p = otp;
     m_DieInfo_p = dies;
-    m_AleStyle = params->ale_style;
-    m_DevBlocks = params->dev_blocks;
-    m_ImgBlocks = params->img_blocks;
-    m_BlkBadMax = params->blk_bad_max;
+    ParamsMemberSetUp(params, use8BitBBMark);
     m_DieAvailStart = dieAvailStart;
     m_DieImgStart = dieImgStart;
     m_DevAvailSize = devAvailSize;
     m_DieAvailEnd = dieAvailEnd;
     m_DieImgEnd = dieImgEnd;
     m_SectorBase = params->sector_base;
-    m_PagesPerBlock = params->pages_per_blk;
-    m_MainWords = params->main_words;
-    m_SpareWords = params->spare_words;
-    m_read_timeout = params->read_timeout;
-    m_reset_timeout = params->reset_timeout;
     m_EngineWaitStates = (params->engine_cfg >> 16) & 0xFF;
     m_WePin = params->we_pin;
     m_OePin = params->oe_pin;
@@ -210,9 +212,6 @@ void StdNand::PinsMemberSetUp(StdNandParamsPins* params, NAND_OTP_Info* otp, Nan
     m_CePin = params->ce_pin;
     m_pinSE = params->se_pin;
     m_SchemeSettingName = params->scheme_setting_name;
-    m_DataWidth = m_DevParms_p->bus_width;
-    m_VerifyLevelDivisor = 1;
-    m_bUse8BitBadBlockMarking = use8BitBBMark;
     m_DirectPinAdapter = false;
     m_bInitialized = false;
     m_VerifyAfterProgramming = false;

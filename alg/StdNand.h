@@ -258,6 +258,9 @@ protected:
     void CtorInit();
 
 private:
+    void ParamsMemberSetUp(const StdNandParams* params, bool use8BitBBMark);
+    void PinsCtor(StdNandParamsPins* params, NAND_OTP_Info* otp, NandDieInfo* dies, u64 dieAvailStart,
+                  u64 dieImgStart, u64 dieAvailEnd, u64 dieImgEnd, u64 devAvailSize, bool use8BitBBMark, u16 line);
     void PinsMemberSetUp(StdNandParamsPins* params, NAND_OTP_Info* otp, NandDieInfo* dies, u64 dieAvailStart,
                          u64 dieImgStart, u64 dieAvailEnd, u64 dieImgEnd, u64 devAvailSize, bool use8BitBBMark);
     void AdapterCheck(u16 line);
