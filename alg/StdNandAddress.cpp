@@ -5,6 +5,7 @@
 
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
+#include "StdNandCycles.h"
 #include "platform/bus.h"
 #include "platform/cpu.h"
 
@@ -39,57 +40,7 @@ const u32 MAX_ALE_STYLE = 7;
 const u32 STATUS_IDLE_LOOPS = 10;
 const int MAX_PATTERN_CODES = 256; // a mark pattern ends with code 15 well before this
 
-// The bytes of each address cycle of one DUT: column 0, then the row, in the layout of the
-// address-latch style. Returns the number of cycles and, in firstRow, the index of the first
-// row cycle; 0 cycles for a style the device records do not define.
-int AddressCycles(u32 style, u32 row, u8 bytes[5], int* firstRow)
-{
-    switch (style) {
-    case 0:
-    case 1:
-        bytes[0] = 0;
-        bytes[1] = static_cast<u8>(row);
-        bytes[2] = static_cast<u8>(row >> 8);
-        bytes[3] = static_cast<u8>(row >> 16);
-        *firstRow = 1;
-        return style == 0 ? 3 : 4;
-    case 2:
-    case 4:
-    case 3:
-    case 5:
-    case 6:
-    case 7:
-        bytes[0] = 0;
-        bytes[1] = 0;
-        bytes[2] = static_cast<u8>(row);
-        bytes[3] = static_cast<u8>(row >> 8);
-        bytes[4] = static_cast<u8>(row >> 16);
-        *firstRow = 2;
-        return (style == 2 || style == 4) ? 4 : 5;
-    default:
-        *firstRow = 0;
-        return 0;
-    }
-}
-
 } // namespace
-
-// --- Small helpers of this file ---------------------------------------------------------------
-
-static u32 DieCount(const DEVPARMS* parms) { return ((parms->DevFlags3 >> 8) & 0xF) + 1; }
-
-static void CommandCycle(NANDHardwareAPI* api, u8 command)
-{
-    api->SetCLE(true);
-    platform::Wr(api->m_GangSkt_p, command);
-    api->SetCLE(false);
-}
-
-static void ChipEnableToggle(NANDHardwareAPI* api, PIN_NAME_E ce)
-{
-    api->PinSet(ce, PIN_LEVEL_HIGH);
-    api->PinSet(ce, PIN_LEVEL_LOW);
-}
 
 // --- Block translation and dies -------------------------------------------------------------
 
@@ -109,7 +60,7 @@ int StdNand::BlockNumTranslate(u32 logical, u32* phys, u32* dieBlock, u32* die)
     if (phys && inRange)
         m_bb_mgr_p->BlockNumTranslate(logical, tmp);
 
-    const u32 dies = m_DieInfo_p ? DieCount(m_DevParms_p) : 0;
+    const u32 dies = m_DieInfo_p ? stdnand::DieCount(m_DevParms_p) : 0;
     const bool relative = (m_DevParms_p->DevFlags3 & FLAGS3_DIE_RELATIVE_BLOCKS) != 0;
     for (int n = 0; n < NUM_DUTS; ++n) {
         if (phys)
@@ -132,7 +83,7 @@ int StdNand::BlockNumTranslate(u32 logical, u32* phys, u32* dieBlock, u32* die)
 
 bool StdNand::SwitchToDie(u32 die, u32* dieOfDut)
 {
-    const u32 dies = DieCount(m_DevParms_p);
+    const u32 dies = stdnand::DieCount(m_DevParms_p);
     if (dies == 1)
         return true;
     // No die of that number: no socket can be switched to it.
@@ -169,7 +120,7 @@ bool StdNand::SetDutsState(u32 wanted)
             m_FlashProgAPI_p->SocketStateSet(SOCKET_PAUSED, socket);
             m_PausedDutMask |= bit;
             if (m_DirectPinAdapter)
-                ChipEnableToggle(m_nand_api_p, m_CePin);
+                stdnand::ChipEnablePulse(m_nand_api_p, m_CePin);
         } else if (!(wanted & bit) && (m_PausedDutMask & bit)) {
             // Out for a block it had no place in, and now wanted out by the caller: the
             // caller brings it back.
@@ -283,8 +234,8 @@ int StdNand::BlkAddSet(u8 command, bool wait, u32 block, const u32 dieBlock[NUM_
     const u32 flags2 = m_DevParms_p->DevFlags2;
     if (((flags2 & FLAGS2_RESET_BEFORE_PROGRAM) && command == CMD_PROGRAM) ||
         ((flags2 & FLAGS2_RESET_BEFORE_READ) && (command == CMD_READ || command == CMD_READ_CONFIRM))) {
-        ChipEnableToggle(m_nand_api_p, m_CePin);
-        CommandCycle(m_nand_api_p, CMD_RESET);
+        stdnand::ChipEnablePulse(m_nand_api_p, m_CePin);
+        stdnand::Command(m_nand_api_p, CMD_RESET);
         if (BusyWait(static_cast<int>(m_reset_timeout), DEV_OP_READ, 0, true) != 0)
             return 1;
     }
@@ -296,26 +247,19 @@ int StdNand::BlkAddSet(u8 command, bool wait, u32 block, const u32 dieBlock[NUM_
     for (int n = 0; n < NUM_DUTS; ++n) {
         // A socket out of the job takes no part in the cycle; its register byte is left 0.
         const u32 row = (active & (1u << n)) && dieBlock[n] < m_DevBlocks ? dieBlock[n] * m_PagesPerBlock + page : 0;
-        cycles = AddressCycles(m_AleStyle, row, bytes[n], &firstRow);
+        cycles = stdnand::AddressCycles(m_AleStyle, 0, row, bytes[n], &firstRow);
     }
 
-    CommandCycle(m_nand_api_p, command);
+    stdnand::Command(m_nand_api_p, command);
     if (flags1 & FLAGS1_CE_TOGGLE_AFTER_CMD)
-        ChipEnableToggle(m_nand_api_p, m_CePin);
-    for (int k = noColumn ? firstRow : 0; k < cycles; ++k) {
-        const u16 cycle[NUM_DUTS] = {bytes[0][k], bytes[1][k], bytes[2][k], bytes[3][k]};
-        // Masked, no interrupt can split the register writes, the enable word and the strobe.
-        const bool masked = (flags1 & FLAGS1_MASKED_ADDR_CYCLES) != 0;
-        const u32 state = masked ? platform::InterruptsMask() : 0;
-        m_nand_api_p->AddrWriteSet(cycle);
-        if (masked)
-            platform::InterruptsRestore(state);
-    }
+        stdnand::ChipEnablePulse(m_nand_api_p, m_CePin);
+    stdnand::AddressCyclesWrite(m_nand_api_p, bytes, noColumn ? firstRow : 0, cycles,
+                                (flags1 & FLAGS1_MASKED_ADDR_CYCLES) != 0);
 
     if (wait) {
         if (BusyWait(polls, DEV_OP_READ, address, true) != 0)
             return 1;
-        CommandCycle(m_nand_api_p, command);
+        stdnand::Command(m_nand_api_p, command);
     }
     return 0;
 }
@@ -324,8 +268,8 @@ int StdNand::BlkAddSet(u8 command, bool wait, u32 block, const u32 dieBlock[NUM_
 
 int StdNand::ResetDie()
 {
-    ChipEnableToggle(m_nand_api_p, m_CePin);
-    CommandCycle(m_nand_api_p, CMD_RESET);
+    stdnand::ChipEnablePulse(m_nand_api_p, m_CePin);
+    stdnand::Command(m_nand_api_p, CMD_RESET);
     if (BusyWait(static_cast<int>(m_reset_timeout), DEV_OP_READ, 0, true) != 0)
         return 1;
     // A read of page 0 of block 0 leaves the chips in read mode.
@@ -338,7 +282,7 @@ int StdNand::ResetDie()
 int StdNand::ResetDevice()
 {
     int result = 0;
-    const u32 dies = DieCount(m_DevParms_p);
+    const u32 dies = stdnand::DieCount(m_DevParms_p);
     for (u32 d = 0; d < dies && result == 0; ++d) {
         SwitchToDie(d, nullptr);
         result |= ResetDie();
@@ -355,7 +299,7 @@ int StdNand::BusyWait(int polls, DEV_OP_E op, u32 address, bool record)
     // Each read of the gang port then names the DUTs whose status lacks the ready bit.
     platform::Wr(m_FlashProgAPI_p->IoAddr2Get(), m_ReadyBit);
     platform::Wr(m_FlashProgAPI_p->IoAddr3Get(), static_cast<u16>(~m_ReadyBit));
-    CommandCycle(m_nand_api_p, CMD_STATUS);
+    stdnand::Command(m_nand_api_p, CMD_STATUS);
     if (polls <= 0)
         return 0;
     const bool repeatStatus = (m_DevParms_p->DevFlags3 & FLAGS3_STATUS_CMD_EACH_POLL) != 0;
@@ -364,7 +308,7 @@ int StdNand::BusyWait(int polls, DEV_OP_E op, u32 address, bool record)
         if (i > 0) {
             platform::IdleLoop(STATUS_IDLE_LOOPS);
             if (repeatStatus)
-                CommandCycle(m_nand_api_p, CMD_STATUS);
+                stdnand::Command(m_nand_api_p, CMD_STATUS);
         }
         busy = platform::Rd(m_nand_api_p->m_GangSkt_p) & ALL_DUTS;
         if (busy == 0)

@@ -83,36 +83,6 @@ struct Scan {
     const DEVPARMS* parms;
 };
 
-// The bytes of each address cycle for one DUT: the column, then the row, laid out by the
-// address-latch style. Returns the number of cycles; a style the devices do not define has
-// none.
-int MarkAddressCycles(u32 style, u32 column, u32 row, u8 bytes[5])
-{
-    switch (style) {
-    case 0:
-    case 1:
-        bytes[0] = static_cast<u8>(column);
-        bytes[1] = static_cast<u8>(row);
-        bytes[2] = static_cast<u8>(row >> 8);
-        bytes[3] = static_cast<u8>(row >> 16);
-        return style == 0 ? 3 : 4;
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-        bytes[0] = static_cast<u8>(column);
-        bytes[1] = static_cast<u8>(column >> 8);
-        bytes[2] = static_cast<u8>(row);
-        bytes[3] = static_cast<u8>(row >> 8);
-        bytes[4] = static_cast<u8>(row >> 16);
-        return (style == 2 || style == 4) ? 4 : 5;
-    default:
-        return 0;
-    }
-}
-
 // Every ending of a detection, early or not, leaves the compare registers at rest and tells
 // the host that detection is over.
 void DetectionRegistersRestore(const Scan& s)
@@ -418,15 +388,10 @@ int StdNand::BadBlockMemUpdate(u8* info)
                     u8 bytes[NUM_DUTS][5] = {};
                     int cycles = 0;
                     for (int n = 0; n < NUM_DUTS; ++n)
-                        cycles = MarkAddressCycles(m_AleStyle, column, dieBlock[n] * m_PagesPerBlock + page, bytes[n]);
-                    const bool masked = (parms->DevFlags1 & FLAGS1_MASKED_ADDR_CYCLES) != 0;
-                    for (int k = 0; k < cycles; ++k) {
-                        const u16 cycle[NUM_DUTS] = {bytes[0][k], bytes[1][k], bytes[2][k], bytes[3][k]};
-                        const u32 state = masked ? platform::InterruptsMask() : 0;
-                        m_nand_api_p->AddrWriteSet(cycle);
-                        if (masked)
-                            platform::InterruptsRestore(state);
-                    }
+                        cycles = stdnand::AddressCycles(m_AleStyle, column, dieBlock[n] * m_PagesPerBlock + page,
+                                                        bytes[n]);
+                    stdnand::AddressCyclesWrite(m_nand_api_p, bytes, 0, cycles,
+                                                (parms->DevFlags1 & FLAGS1_MASKED_ADDR_CYCLES) != 0);
                     if (large)
                         stdnand::Command(m_nand_api_p, CMD_READ_CONFIRM);
                     if (BusyWait(static_cast<int>(m_read_timeout), DEV_OP_READ,
