@@ -417,25 +417,23 @@ void SimBoard::HostRegion::Store(u32 offset, u32 width, u32 value)
     Place(&m_board.m_regs[reg], width, value);
 }
 
-bool SimBoard::CeLow(int dut) const
+u8 SimBoard::CeLowMask() const
 {
     if (Reg16(kRegNandMode) & 0x0100) // direct pin mode: each DUT's own CE#
-        return (Reg32(kRegPinControl) & (1u << dut)) == 0;
-    return PinLevel(8) == 0; // standard mode: pin 8 is CE# of every socket
+        return static_cast<u8>(~Reg32(kRegPinControl) & 0xF);
+    return PinLevel(8) == 0 ? 0xF : 0; // standard mode: pin 8 is CE# of every socket
 }
 
 u8 SimBoard::StrobeMask() const
 {
     if (!m_powered)
         return 0;
-    const u8 active = ActiveMask();
-    u8 mask = 0;
+    u8 mask = CeLowMask();
+    if (m_cfg.gateByActiveMask)
+        mask &= ActiveMask();
     for (int d = 0; d < 4; ++d) {
-        if (!m_chips[d] || !m_chips[d]->Present() || !CeLow(d))
-            continue;
-        if (m_cfg.gateByActiveMask && !(active & (1 << d)))
-            continue;
-        mask |= static_cast<u8>(1 << d);
+        if ((mask & (1 << d)) && !(m_chips[d] && m_chips[d]->Present()))
+            mask &= static_cast<u8>(~(1 << d));
     }
     return mask;
 }

@@ -215,7 +215,7 @@ private:
         m_regs[off] = static_cast<u8>(v >> 8);
         m_regs[off + 1] = static_cast<u8>(v);
     }
-    bool CeLow(int dut) const;
+    u8 CeLowMask() const;
     u8 StrobeMask() const;
     void GangWrite(u16 value);
     u16 GangRead();
