@@ -307,6 +307,9 @@ StdNand::~StdNand()
     m_MarkBadList1_p = nullptr;
     delete[] m_MarkBadList2_p;
     m_MarkBadList2_p = nullptr;
+    // Power down releases the factory copy; an algorithm destroyed before it must too.
+    delete[] m_BadBlockInfoCopy_p;
+    m_BadBlockInfoCopy_p = nullptr;
     m_otp_info_p = nullptr;
 }
 
