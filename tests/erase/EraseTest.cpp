@@ -200,6 +200,16 @@ TEST_F(BbmErase, NoBlockSitsOutAndBlockPastTheDeviceFailsThatSocketAlone)
     EXPECT_EQ(Page(3, 5, 1)[0], 0x11) << "failed before its block went on the bus";
 }
 
+TEST_F(BbmErase, HostStopEndsWithStopped)
+{
+    Up();
+    Host().AbortAfterPolls(4);
+    sim::CallResult r = Erase();
+    ASSERT_FALSE(r.raised) << r.error.message;
+    EXPECT_EQ(r.result, AlgorithmTypes::OP_RESULT_STOPPED);
+    EXPECT_EQ(Page(1, 6, 1)[0], 0x11);
+}
+
 TEST_F(BbmErase, DeviceFlagChoosesItWithoutTheScheme)
 {
     erasetest::Script().bbmStyleErase = false;

@@ -123,6 +123,20 @@ TEST_F(PreProgram, VerifyFailureOnEverySocketEndsBeforeTheMainPassAndStaysDue)
     EXPECT_EQ(alg->m_PowerUpFlags & 1, 1) << "the preparations stay due";
 }
 
+TEST_F(PreProgram, HostStopEndsBeforeAnyBlockIsWritten)
+{
+    Up();
+    Host().AbortNow();
+    sim::CallResult r = Program(kImageBlocks);
+    ASSERT_FALSE(r.raised) << r.error.message;
+    EXPECT_EQ(r.result, AlgorithmTypes::OP_RESULT_STOPPED);
+    for (int d = 0; d < 4; ++d) {
+        EXPECT_EQ(Programs(d, kInside), 0u) << d;
+        EXPECT_EQ(Programs(d, kBeyond), 0u) << d;
+    }
+    EXPECT_EQ(alg->m_PowerUpFlags & 1, 1);
+}
+
 TEST_F(PreProgram, ShortImageDataIsRefused)
 {
     Up();
