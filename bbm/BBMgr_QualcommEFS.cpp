@@ -19,18 +19,10 @@ const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
 
 BadBlockMgr* BBMgr_QualcommEFS::Construct(BB_SCHEME_PARAMS* p)
 {
-    return new (ALIGNED_BUF_POOL)
-        BBMgr_QualcommEFS(p->dev_blocks, p->img_blocks, p->pages_per_blk, p->blk_bad_max, p->page_size, p->spare_sz,
-                          p->api_p, p->data_width, p->die_avail_start, p->die_img_start, p->die_avail_end,
-                          p->die_img_end, p->dev_avail_size, 0);
+    return new (ALIGNED_BUF_POOL) BBMgr_QualcommEFS(BB_SCHEME_ARGS(p), 0);
 }
 
-BBMgr_QualcommEFS::BBMgr_QualcommEFS(u32 dev_blocks, u32 img_blocks, u32 pages_per_blk, u32 blk_bad_max,
-                                     u32 page_size, u32 spare_sz, FlashProgAPI* api_p, u8 data_width,
-                                     u32 die_avail_start, u32 die_img_start, u32 die_avail_end, u32 die_img_end,
-                                     u32 dev_avail_size, u32 mark_offset)
-    : BBMgr_Qualcomm(dev_blocks, img_blocks, pages_per_blk, blk_bad_max, page_size, spare_sz, api_p, data_width,
-                     die_avail_start, die_img_start, die_avail_end, die_img_end, dev_avail_size, mark_offset)
+BBMgr_QualcommEFS::BBMgr_QualcommEFS(BB_SCHEME_CTOR_PARAMS) : BBMgr_Qualcomm(BB_SCHEME_CTOR_ARGS)
 {
     m_ImageFSStartBlock = 1023;
     m_DeviceFSStartBlock = 1023;

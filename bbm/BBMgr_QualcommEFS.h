@@ -11,9 +11,7 @@ class BBMgr_QualcommEFS : public BBMgr_Qualcomm {
 public:
     static BadBlockMgr* Construct(BB_SCHEME_PARAMS* params);
 
-    BBMgr_QualcommEFS(u32 dev_blocks, u32 img_blocks, u32 pages_per_blk, u32 blk_bad_max, u32 page_size,
-                      u32 spare_sz, FlashProgAPI* api_p, u8 data_width, u32 die_avail_start, u32 die_img_start,
-                      u32 die_avail_end, u32 die_img_end, u32 dev_avail_size, u32 mark_offset);
+    BBMgr_QualcommEFS(BB_SCHEME_CTOR_PARAMS);
 
     virtual void Initialize();
     using BBMgr_Skip::BlockNumTranslate;

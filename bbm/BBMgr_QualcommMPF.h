@@ -17,9 +17,7 @@ public:
 
     static BadBlockMgr* Construct(BB_SCHEME_PARAMS* params);
 
-    BBMgr_QualcommMPF(u32 dev_blocks, u32 img_blocks, u32 pages_per_blk, u32 blk_bad_max, u32 page_size,
-                      u32 spare_sz, FlashProgAPI* api_p, u8 data_width, u32 die_avail_start, u32 die_img_start,
-                      u32 die_avail_end, u32 die_img_end, u32 dev_avail_size, u32 mark_offset);
+    BBMgr_QualcommMPF(BB_SCHEME_CTOR_PARAMS);
 
     virtual void Initialize();
     using BBMgr_Skip::BlockNumTranslate;
