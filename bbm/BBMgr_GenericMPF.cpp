@@ -35,15 +35,8 @@ BadBlockMgr* BBMgr_GenericMPF::Construct(BB_SCHEME_PARAMS* p)
 
 BBMgr_GenericMPF::BBMgr_GenericMPF(BB_SCHEME_CTOR_PARAMS) : BBMgr_Qualcomm(BB_SCHEME_CTOR_ARGS)
 {
-    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
-        m_dwPartitionStart[i] = kNoBlock;
-        m_dwPartitionEnd[i] = 0;
-        m_dwPartitionLength[i] = 0;
-        m_dwPartitionSize[i] = 0;
-        m_dwPartitionGap[i] = 0;
-        for (u32 d = 0; d < BB_MAX_DUTS; d++)
-            m_dwPartitionBadBlocks[d][i] = 0;
-    }
+    BBMgr_QualcommMPF::PartitionTablesClear(m_dwPartitionStart, m_dwPartitionEnd, m_dwPartitionLength,
+                                            m_dwPartitionSize, m_dwPartitionGap, m_dwPartitionBadBlocks);
     BBMgr_QualcommMPF::PartitionNamesSet(m_part_start_str, m_part_end_str, m_part_length_str);
     for (u32 d = 0; d < BB_MAX_DUTS; d++)
         m_BlockMap_p[d] = nullptr;
@@ -55,10 +48,7 @@ BBMgr_GenericMPF::~BBMgr_GenericMPF()
 {
     ose::dbgprintf("BBMgr_GenericMPF: dtor\n");
     BBMgr_QualcommMPF::BlockMapsFree(m_api_p, m_BlockMap_p);
-    if (m_SpecialBBmark_p) {
-        m_api_p->MemFree(m_SpecialBBmark_p);
-        m_SpecialBBmark_p = nullptr;
-    }
+    BBMgr_QualcommMPF::MarkPatternFree(m_api_p, &m_SpecialBBmark_p);
 }
 
 void BBMgr_GenericMPF::Initialize()
@@ -109,11 +99,9 @@ void BBMgr_GenericMPF::SpecialBBmarkBuild()
 {
     if (m_SpecialBBmark_p)
         return;
-    u16* pattern = static_cast<u16*>(m_api_p->MemAlloc(2 * GMPF_MARK_ENTRIES));
-    if (!pattern) {
-        m_api_p->ExceptionRaise(553, __LINE__, kSrcFile, "No enough memory for special bad block mark");
+    u16* pattern = BBMgr_QualcommMPF::MarkPatternAlloc(m_api_p, GMPF_MARK_ENTRIES, __LINE__, kSrcFile);
+    if (!pattern)
         return;
-    }
     if (m_dev_word_size != 1 && m_dev_word_size != 2) {
         m_api_p->MemFree(pattern);
         m_api_p->ExceptionRaise(553, LINE_BUS_WIDTH, kSrcFile, "device data width specified niether 16 nor 8!?");

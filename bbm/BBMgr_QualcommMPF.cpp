@@ -55,6 +55,41 @@ void BBMgr_QualcommMPF::PartitionNamesSet(const char** startStr, const char** en
     }
 }
 
+void BBMgr_QualcommMPF::PartitionTablesClear(u32* start, u32* end, u32* length, u32* size, u32* gap,
+                                             u32 (*badBlocks)[MPF_MAX_PARTITIONS])
+{
+    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
+        start[i] = kNoBlock;
+        end[i] = 0;
+        length[i] = 0;
+        size[i] = 0;
+        gap[i] = 0;
+        for (u32 d = 0; d < BB_MAX_DUTS; d++)
+            badBlocks[d][i] = 0;
+    }
+}
+
+u16* BBMgr_QualcommMPF::MarkPatternAlloc(FlashProgAPI* api_p, u32 entries, u16 line, const char* file)
+{
+    u16* pattern = static_cast<u16*>(api_p->MemAlloc(2 * entries));
+    if (!pattern) {
+        api_p->ExceptionRaise(553, line, file, "No enough memory for special bad block mark");
+        return nullptr;
+    }
+    for (u32 e = 0; e + 1 < entries; e++)
+        pattern[e] = 0;
+    pattern[entries - 1] = 15;
+    return pattern;
+}
+
+void BBMgr_QualcommMPF::MarkPatternFree(FlashProgAPI* api_p, u16** pattern)
+{
+    if (*pattern) {
+        api_p->MemFree(*pattern);
+        *pattern = nullptr;
+    }
+}
+
 void BBMgr_QualcommMPF::SettingRefuse(FlashProgAPI* api_p, const char* name, u16 line, const char* file)
 {
     char msg[120];
@@ -70,15 +105,8 @@ BadBlockMgr* BBMgr_QualcommMPF::Construct(BB_SCHEME_PARAMS* p)
 BBMgr_QualcommMPF::BBMgr_QualcommMPF(BB_SCHEME_CTOR_PARAMS) : BBMgr_Qualcomm(BB_SCHEME_CTOR_ARGS)
 {
     // Pool memory is not cleared: every member that is tested later starts defined.
-    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
-        m_dwPartitionStart[i] = kNoBlock;
-        m_dwPartitionEnd[i] = 0;
-        m_dwPartitionLength[i] = 0;
-        m_dwPartitionSize[i] = 0;
-        m_dwPartitionGap[i] = 0;
-        for (u32 d = 0; d < BB_MAX_DUTS; d++)
-            m_dwPartitionBadBlocks[d][i] = 0;
-    }
+    PartitionTablesClear(m_dwPartitionStart, m_dwPartitionEnd, m_dwPartitionLength, m_dwPartitionSize,
+                         m_dwPartitionGap, m_dwPartitionBadBlocks);
     PartitionNamesSet(m_part_start_str, m_part_end_str, m_part_length_str);
     for (u32 d = 0; d < BB_MAX_DUTS; d++)
         m_BlockMap_p[d] = nullptr;
@@ -90,10 +118,7 @@ BBMgr_QualcommMPF::~BBMgr_QualcommMPF()
 {
     ose::dbgprintf("BBMgr_QualcommMPF: dtor\n");
     BlockMapsFree(m_api_p, m_BlockMap_p);
-    if (m_SpecialBBmark_p) {
-        m_api_p->MemFree(m_SpecialBBmark_p);
-        m_SpecialBBmark_p = nullptr;
-    }
+    MarkPatternFree(m_api_p, &m_SpecialBBmark_p);
 }
 
 void BBMgr_QualcommMPF::Initialize()
@@ -161,14 +186,9 @@ void BBMgr_QualcommMPF::SpecialBBmarkBuild()
         m_api_p->ExceptionRaise(553, LINE_PAGE_SIZE, kSrcFile, "Page Size is not supported");
         return;
     }
-    u16* pattern = static_cast<u16*>(m_api_p->MemAlloc(2 * n));
-    if (!pattern) {
-        m_api_p->ExceptionRaise(553, __LINE__, kSrcFile, "No enough memory for special bad block mark");
+    u16* pattern = MarkPatternAlloc(m_api_p, n, __LINE__, kSrcFile);
+    if (!pattern)
         return;
-    }
-    for (u32 e = 0; e + 1 < n; e++)
-        pattern[e] = 0;
-    pattern[n - 1] = 15;
     m_SpecialBBmark_p = pattern;
 
     u32 valid = 0, offset = 0, masks = 0;

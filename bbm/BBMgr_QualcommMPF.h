@@ -56,6 +56,16 @@ public:
                                      const PARTITION_LINES& lines, const char* file, const char* missingFile,
                                      u32 dataShift, bool cutAtDevice);
 
+    // Every partition unused (Start "no block"), empty and without bad blocks: pool memory is
+    // not cleared, so the constructors start from here.
+    static void PartitionTablesClear(u32* start, u32* end, u32* length, u32* size, u32* gap,
+                                     u32 (*badBlocks)[MPF_MAX_PARTITIONS]);
+
+    // A mark pattern of `entries` codes from host memory, each "not examined" but the last,
+    // which ends it. Error 553 (at line of file) when the host has no memory for it.
+    static u16* MarkPatternAlloc(FlashProgAPI* api_p, u32 entries, u16 line, const char* file);
+    static void MarkPatternFree(FlashProgAPI* api_p, u16** pattern);
+
     // Error 553 "Unexpected setting for %s" with the setting's name: its value would index
     // past a table, a buffer or the device.
     static void SettingRefuse(FlashProgAPI* api_p, const char* name, u16 line, const char* file);

@@ -57,10 +57,7 @@ BBMgr_QualcommMPF_21::~BBMgr_QualcommMPF_21()
     ose::dbgprintf("BBMgr_QualcommMPF_21: dtor\n");
     PartitionTablesFree();
     BBMgr_QualcommMPF::BlockMapsFree(m_api_p, m_BlockMap_p);
-    if (m_SpecialBBmark_p) {
-        m_api_p->MemFree(m_SpecialBBmark_p);
-        m_SpecialBBmark_p = nullptr;
-    }
+    BBMgr_QualcommMPF::MarkPatternFree(m_api_p, &m_SpecialBBmark_p);
 }
 
 void BBMgr_QualcommMPF_21::PartitionTablesFree()
@@ -164,14 +161,9 @@ void BBMgr_QualcommMPF_21::SpecialBBmarkBuild()
 {
     if (m_SpecialBBmark_p)
         return;
-    u16* pattern = static_cast<u16*>(m_api_p->MemAlloc(2 * MPF21_MARK_ENTRIES));
-    if (!pattern) {
-        m_api_p->ExceptionRaise(553, __LINE__, kSrcFile, "No enough memory for special bad block mark");
+    u16* pattern = BBMgr_QualcommMPF::MarkPatternAlloc(m_api_p, MPF21_MARK_ENTRIES, __LINE__, kSrcFile);
+    if (!pattern)
         return;
-    }
-    for (u32 e = 0; e + 1 < MPF21_MARK_ENTRIES; e++)
-        pattern[e] = 0;
-    pattern[MPF21_MARK_ENTRIES - 1] = 15;
     m_SpecialBBmark_p = pattern;
 
     const u32 q = (m_page_size == 512 && m_dev_word_size == 1) ? 5 : 0;
