@@ -146,8 +146,9 @@ public:
     SimBoard(const SimBoard&) = delete;
     SimBoard& operator=(const SimBoard&) = delete;
 
-    // Maps every region of the board's FPGA generation on the bus. Remap clears the bus first
-    // (the bus holds only this board) and maps again, after a change of FPGA or board type.
+    // Maps every region of the board's FPGA generation on the bus, which must outlive the
+    // board. Remap clears the bus first (the bus holds only this board) and maps again, after
+    // a change of FPGA generation.
     void MapOn(SimBus& bus);
     void Remap();
     void SetFpga(u16 version, u8 revision);
