@@ -25,6 +25,7 @@ const u32 SCHEME_NONE_IGNORE_BB = 273;
 
 struct Job {
     u16 fpga = 0xF117;
+    u8 fpgaRevision = 1;
     u8 chips = 0x0F;                 // DUTs that hold a chip
     bool trace = false;              // the board records its NAND cycles
     u32 scheme = SCHEME_SKIP;
@@ -46,6 +47,7 @@ struct ProgVerRig : coretest::CoreRig {
         job = j;
         sim::RigOptions o;
         o.fpgaVersion = j.fpga;
+        o.fpgaRevision = j.fpgaRevision;
         o.chips = j.chips;
         o.traceNand = j.trace;
         Build(o);
