@@ -1,0 +1,407 @@
+// An image streamed from storage programs and verifies to the same chips as the image held in
+// memory, and the stream passes over every byte of a first pass's range exactly once, however
+// the pass ends.
+#include "StreamRig.h"
+#include "StreamScheme.h"
+
+#include <cstring>
+
+namespace streamtest {
+namespace {
+
+const u64 B = BLOCK_BYTES;
+
+bool AllErased(const std::vector<u8>& page)
+{
+    for (u8 b : page)
+        if (b != 0xFF)
+            return false;
+    return true;
+}
+
+// --- Streamed as in memory -------------------------------------------------------------------
+
+struct Landing {
+    const char* name;
+    u16 fpga;
+    u8 revision;
+    u32 scheme;
+};
+
+class StreamLandingTest : public StreamRig, public ::testing::WithParamInterface<Landing> {
+protected:
+    Job MakeJob() const
+    {
+        Job j;
+        j.fpga = GetParam().fpga;
+        j.fpgaRevision = GetParam().revision;
+        j.scheme = GetParam().scheme;
+        j.blocks = 3;
+        if (j.scheme == SCHEME_SKIP) {
+            // Factory bad blocks inside the image's reach, different in every chip.
+            j.bad[0] = {1};
+            j.bad[1] = {2, 3};
+            j.bad[3] = {3};
+        } else {
+            j.bad[0] = {7};
+            j.bad[2] = {5};
+        }
+        return j;
+    }
+};
+
+TEST_P(StreamLandingTest, ChipsEqualTheImageProgrammedFromMemoryAndTheStreamIsReadOnce)
+{
+    const u32 kept = 8; // blocks compared: the image's, its bad blocks and some beyond
+    ASSERT_TRUE(Start(MakeJob()));
+    ASSERT_TRUE(alg->IsSupported(AlgorithmTypes::ALG_SUPPORT_TL));
+    sim::CallResult r = Program();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    ASSERT_EQ(0, r.result);
+    const std::vector<std::vector<u8>> fromMemory = Snapshot(kept);
+
+    ASSERT_TRUE(StartJob(MakeJob()));
+    r = ProgramStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_GT(Engine().streamLoads, 0u);
+    ExpectLanded();
+    EXPECT_TRUE(Snapshot(kept) == fromMemory) << "the streamed job left other chip contents";
+
+    // The image's bytes went through once, the host's priming and the loads; the report
+    // names the position the loads reached.
+    EXPECT_EQ(PRIMED_BYTES + Engine().streamBytes, 3 * B);
+    ASSERT_EQ(Host().StreamReports(), std::vector<u64>{3 * B - PRIMED_BYTES});
+    ExpectStreamedOnce(3 * B);
+    EXPECT_FALSE(DebugHas("runnning Seek")) << "the stream stood at the window's start";
+
+    // Verify of the same window: a repeat pass that moves the stream back.
+    sim::DebugClear();
+    r = VerifyStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_TRUE(DebugHas("runnning Seek"));
+    EXPECT_GT(Engine().compares, 0u);
+    EXPECT_EQ(Host().StreamReports(), (std::vector<u64>{3 * B - PRIMED_BYTES, 3 * B - PRIMED_BYTES}));
+    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+    ExpectClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fpgas, StreamLandingTest,
+                         ::testing::Values(Landing{"F117None", 0xF117, 1, SCHEME_NONE},
+                                           Landing{"F117Skip", 0xF117, 1, SCHEME_SKIP},
+                                           Landing{"F112Rev2None", 0xF112, 2, SCHEME_NONE},
+                                           Landing{"F112Rev2Skip", 0xF112, 2, SCHEME_SKIP}),
+                         [](const ::testing::TestParamInfo<Landing>& i) { return std::string(i.param.name); });
+
+// --- Paging and positions ------------------------------------------------------------------------
+
+TEST_F(StreamRig, WindowWithoutAStreamPositionStartsAtItsOffsetAndSeeksOnlyWhenTheStreamStandsElsewhere)
+{
+    Job j;
+    j.blocks = 4;
+    j.bad[2] = {1};
+    ASSERT_TRUE(StartJob(j));
+    ASSERT_EQ(0, ProgramStreamed(0, 1).result);
+    EXPECT_FALSE(DebugHas("runnning Seek"));
+    // The host stands its stream at block 1's 0x21000 before the next window, as a host
+    // that follows its windows does.
+    u64 a = 1, b = B, c = 0;
+    ASSERT_TRUE(Host().StorageStreamCtl(3, &a, &b, &c));
+    // A window whose stream position is unset starts at its byte offset.
+    Host().SetOperation(3);
+    window = Host().Window(sim::WINDOW_STREAM, 1, 3);
+    window.stream_pos = ~static_cast<u64>(0);
+    ASSERT_EQ(window.offset_lo, 0x21000u);
+    sim::CallResult r = Run("Program", [this]() { return alg->Program(window); });
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    ExpectLanded();
+    EXPECT_FALSE(DebugHas("runnning Seek"));
+    EXPECT_EQ(Host().StreamReports(), (std::vector<u64>{B - PRIMED_BYTES, 4 * B - PRIMED_BYTES}));
+    // Every image byte went through the stream, the first window's last primed bytes twice.
+    EXPECT_EQ(Engine().streamBytes + 2 * PRIMED_BYTES, 4 * B);
+    ExpectClean();
+
+    // The same window once more: a repeat pass, and the stream stands elsewhere.
+    sim::DebugClear();
+    r = Run("Program", [this]() { return alg->Program(window); });
+    EXPECT_TRUE(DebugHas("runnning Seek"));
+}
+
+TEST_F(StreamRig, BlockOutOfTheSelectionIsPassedOverAndTheNextGetsItsOwnBytes)
+{
+    Job j;
+    j.blocks = 3;
+    ASSERT_TRUE(StartJob(j));
+    Host().SelectRange(1, 1, 1, false);
+    sim::CallResult r = ProgramStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    for (int d = 0; d < 4; ++d) {
+        for (u32 p = 0; p < PAGES; ++p) {
+            EXPECT_TRUE(AllErased(ChipPage(d, 1, p))) << "DUT " << d << " page " << p;
+            ASSERT_EQ(0, std::memcmp(ChipPage(d, 2, p).data(), ImagePage(2, p), PAGE_BYTES))
+                << "DUT " << d << " block 2 page " << p;
+        }
+    }
+    EXPECT_EQ(Host().StreamReports(), std::vector<u64>{3 * B - PRIMED_BYTES});
+    ExpectStreamedOnce(3 * B);
+    ExpectClean();
+}
+
+// --- Stops and refusals --------------------------------------------------------------------------
+
+struct Stop {
+    const char* name;
+    u32 blocksBefore;     // blocks programmed before the stop
+};
+
+class StreamStopTest : public StreamRig, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(StreamStopTest, FirstPassStoppedStreamsTheRestOfTheRangeThroughTheWindowsFirstPage)
+{
+    Job j;
+    j.scheme = SCHEME_NONE;
+    j.blocks = 5;
+    // The polls before the streaming pass, from a job that runs to its end: one before the
+    // block loop and one per block follow them.
+    ASSERT_TRUE(StartJob(j));
+    ASSERT_EQ(0, ProgramStreamed(0, j.blocks).result);
+    const u64 before = Host().Polls() - (1 + j.blocks);
+
+    ASSERT_TRUE(StartJob(j));
+    const u32 k = GetParam().blocksBefore;
+    Host().AbortAfterPolls(before + (k == 0 ? 0 : 1 + k));
+    sim::CallResult r = ProgramStreamed(0, j.blocks);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(1, r.result);
+    for (int d = 0; d < 4; ++d) {
+        for (u32 b = 0; b < j.blocks; ++b) {
+            const std::vector<u8> got = ChipPage(d, b, 7);
+            if (b < k) {
+                EXPECT_EQ(0, std::memcmp(got.data(), ImagePage(b, 7), PAGE_BYTES)) << "block " << b;
+            } else {
+                EXPECT_TRUE(AllErased(got)) << "block " << b;
+            }
+        }
+    }
+    EXPECT_TRUE(DebugHas("StdNand::Program_TL() blk " + std::to_string(k) + " to 4 - Calc CRC"));
+    EXPECT_EQ(Host().StreamReports(), std::vector<u64>{5 * B - PRIMED_BYTES});
+    ExpectStreamedOnce(5 * B);
+    // The drain copied every page there, the range's last one last.
+    EXPECT_EQ(0, std::memcmp(window.beg_data_p, ImagePage(4, PAGES - 1), PAGE_BYTES));
+    ExpectClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, StreamStopTest,
+                         ::testing::Values(Stop{"BeforeTheBlockLoop", 0}, Stop{"AfterBlock2", 2}),
+                         [](const ::testing::TestParamInfo<Stop>& i) { return std::string(i.param.name); });
+
+TEST_F(StreamRig, DrainIntoAWindowWithoutRoomForAPageIsRefused)
+{
+    Job j;
+    j.blocks = 2;
+    ASSERT_TRUE(StartJob(j));
+    Host().SetOperation(3);
+    window = Host().Window(sim::WINDOW_STREAM, 0, 2);
+    window.end_data_p = window.beg_data_p + 100;
+    Host().AbortNow();
+    sim::CallResult r = Run("Program", [this]() { return alg->Program(window); });
+    ASSERT_TRUE(r.raised);
+    EXPECT_EQ(r.error.code, 552u);
+}
+
+struct Refusal {
+    const char* name;
+    u8 failing;  // DUTs whose chips fail the page
+    int result;  // of the program
+};
+
+class StreamFirstPassFailTest : public StreamRig, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(StreamFirstPassFailTest, FirstPassRunsToTheEndOfItsRange)
+{
+    Job j;
+    j.scheme = SCHEME_NONE;
+    j.blocks = 3;
+    ASSERT_TRUE(StartJob(j));
+    const u8 failing = GetParam().failing;
+    for (int d = 0; d < 4; ++d)
+        if (failing & (1 << d))
+            rig->Chip(d).AddFault(sim::FaultRule::ProgramFail(1, 3));
+    sim::CallResult r = ProgramStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(GetParam().result, r.result);
+    ASSERT_EQ(Host().Failures().size(), 1u);
+    EXPECT_EQ(Host().Failures()[0].dutMask, failing);
+    EXPECT_EQ(Host().Failures()[0].block, 1u);
+    EXPECT_EQ(Host().Failures()[0].page, 3u);
+    ExpectLanded(static_cast<u8>(0x0F & ~failing));
+    EXPECT_EQ(Host().StreamReports(), std::vector<u64>{3 * B - PRIMED_BYTES});
+    ExpectStreamedOnce(3 * B);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sockets, StreamFirstPassFailTest,
+                         ::testing::Values(Refusal{"OneSocketFailsTheOthersGoOn", 0x04, 0},
+                                           Refusal{"NoSocketLeftFailsTheProgram", 0x0F, 6}),
+                         [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
+
+TEST_F(StreamRig, RepeatPassEndsWhenNoSocketIsLeft)
+{
+    Job j;
+    j.scheme = SCHEME_NONE;
+    j.blocks = 3;
+    ASSERT_TRUE(StartJob(j));
+    ASSERT_EQ(0, ProgramStreamed(0, 3).result);
+    for (int d = 0; d < 4; ++d)
+        FlipBits(d, 1, 10, 3);
+    sim::CallResult r = VerifyStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(11, r.result);
+    ASSERT_FALSE(Host().Failures().empty());
+    EXPECT_EQ(Host().Failures().back().block, 1u);
+    EXPECT_EQ(Host().Failures().back().page, 10u);
+    EXPECT_FALSE(Host().Failures().back().socketsLeft);
+    EXPECT_TRUE(Host().Failures().back().op == AlgorithmTypes::DEV_OP_VERIFY);
+    ExpectClean();
+}
+
+// --- The scheme's pages ----------------------------------------------------------------------------
+
+class StreamSchemeTest : public StreamRig {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override
+    {
+        StreamRig::TearDown();
+        Reset();
+    }
+};
+
+TEST_F(StreamSchemeTest, GangPageFromTheSchemesOwnBufferIsRefused)
+{
+    Script().ownGang = {{1, 4}};
+    Job j;
+    j.scheme = kStreamSchemeId;
+    j.blocks = 2;
+    ASSERT_TRUE(StartJob(j));
+    sim::CallResult r = ProgramStreamed(0, 2);
+    ASSERT_TRUE(r.raised);
+    EXPECT_EQ(r.error.code, 553u);
+    EXPECT_EQ(r.error.message, "buf_p != data_pp[0]");
+    EXPECT_TRUE(DebugHas("This special BBM might can't run with TL\n"));
+}
+
+TEST_F(StreamSchemeTest, PerSocketPageIsWrittenByTheProcessorAndTheStreamStaysInStep)
+{
+    Script().perSocket = {{1, 5}};
+    Job j;
+    j.scheme = kStreamSchemeId;
+    j.blocks = 3;
+    ASSERT_TRUE(StartJob(j));
+    sim::CallResult r = ProgramStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_EQ(PseudoAsks(), 1u);
+    for (int d = 0; d < 4; ++d) {
+        for (u32 b = 0; b < 3; ++b) {
+            for (u32 p = 0; p < PAGES; ++p) {
+                const std::vector<u8> got = ChipPage(d, b, p);
+                if (b == 1 && p == 5) {
+                    std::vector<u8> want(PAGE_BYTES, 0xFF);
+                    std::memset(want.data(), SocketByte(d), 2048);
+                    EXPECT_TRUE(got == want) << "DUT " << d;
+                } else {
+                    ASSERT_EQ(0, std::memcmp(got.data(), ImagePage(b, p), PAGE_BYTES))
+                        << "DUT " << d << " block " << b << " page " << p;
+                }
+            }
+        }
+    }
+    r = VerifyStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+    ExpectClean();
+}
+
+// --- The stream itself ---------------------------------------------------------------------------
+
+struct StreamFault {
+    const char* name;
+    bool queryWrong;
+    bool seekRefused;
+    u32 code;
+};
+
+class StreamFaultTest : public StreamRig, public ::testing::WithParamInterface<StreamFault> {};
+
+TEST_P(StreamFaultTest, UnusableStreamEndsTheCall)
+{
+    Job j;
+    j.blocks = 2;
+    ASSERT_TRUE(StartJob(j));
+    if (GetParam().queryWrong)
+        Host().SetStreamQueryAnswer(0);
+    Host().SetStreamSeekRefused(GetParam().seekRefused);
+    // Block 1's window needs a seek: the stream stands at the image's start.
+    sim::CallResult r = ProgramStreamed(1, 1);
+    ASSERT_TRUE(r.raised);
+    EXPECT_EQ(r.error.code, GetParam().code);
+    EXPECT_FALSE(r.error.hasMessage);
+    EXPECT_EQ(Engine().programs, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StreamFaultTest,
+                         ::testing::Values(StreamFault{"QueryAnswerNotOne", true, false, 552},
+                                           StreamFault{"SeekRefused", false, true, 689}),
+                         [](const ::testing::TestParamInfo<StreamFault>& i) { return std::string(i.param.name); });
+
+// --- Streaming switched off ----------------------------------------------------------------------
+
+struct SwitchOff {
+    const char* name;
+    const char* setting;
+    const char* line;
+};
+
+class StreamSwitchOffTest : public StreamRig, public ::testing::WithParamInterface<SwitchOff> {};
+
+TEST_P(StreamSwitchOffTest, StreamedWindowTakesTheEnginePath)
+{
+    Job j;
+    j.blocks = 2;
+    j.bad[1] = {1};
+    j.settings[GetParam().setting] = 1;
+    ASSERT_TRUE(StartJob(j));
+    EXPECT_TRUE(EventHas(GetParam().line));
+    EXPECT_FALSE(EventHas("WARNNING: Translane can't fully support"));
+    EXPECT_FALSE(alg->IsSupported(AlgorithmTypes::ALG_SUPPORT_TL));
+    // The module reads the window as it reads any other.
+    sim::CallResult r = ProgramStreamed(0, 2, false);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    r = VerifyStreamed(0, 2, false);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    ExpectLanded();
+    EXPECT_EQ(Engine().streamLoads, 0u);
+    EXPECT_TRUE(Host().StreamReports().empty());
+    EXPECT_GT(Engine().programs, 0u);
+    ExpectClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, StreamSwitchOffTest,
+                         ::testing::Values(SwitchOff{"DisableTranslane", "Disable Translane",
+                                                     "Disable TL as special feature disabled it\n"},
+                                           SwitchOff{"SkipFreePages", "Skip Free Pages",
+                                                     "Disable TL as Skip Free Pages enabled.\n"},
+                                           SwitchOff{"SkipLastFreeSpace", "Skip Last Free Space",
+                                                     "Disable TL as Skip Free Pages enabled.\n"},
+                                           SwitchOff{"OnChipEcc", "Hardware ECC",
+                                                     "Disable TL as On-Chip ECC enabled.\n"}),
+                         [](const ::testing::TestParamInfo<SwitchOff>& i) { return std::string(i.param.name); });
+
+} // namespace
+} // namespace streamtest
