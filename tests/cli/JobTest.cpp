@@ -259,8 +259,10 @@ struct PathTest : FullJob, ::testing::WithParamInterface<PathCase> {};
 
 TEST_P(PathTest, ProgramsVerifiesAndReadsBackTheImage)
 {
+    // No blank check: on the host-driven path it reads the whole device a byte at a time,
+    // which the emulated test builds cannot afford on every case.
     std::vector<std::string> args = {"--set", kSkip, "--sockets", "24", "--bad", "4:2", "--ops",
-                                     "erase,blank-check,program,verify,read", "--read-out", "back.bin"};
+                                     "erase,program,verify,read", "--read-out", "back.bin"};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     const Outcome o = Job(args);
     SKIP_IF_NOT_SUPPORTED(o);
