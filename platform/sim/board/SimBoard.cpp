@@ -270,6 +270,8 @@ void SimBoard::UpdatePower()
 void SimBoard::PinLevelSet(int pin, int level)
 {
     m_pins[pin] = level;
+    if (pin == 8)
+        m_cePinLevel = level;
     if (pin == 12) { // WP# of every socket
         for (NandChip* chip : m_chips) {
             if (chip)
@@ -421,7 +423,7 @@ u8 SimBoard::CeLowMask() const
 {
     if (Reg16(kRegNandMode) & 0x0100) // direct pin mode: each DUT's own CE#
         return static_cast<u8>(~Reg32(kRegPinControl) & 0xF);
-    return PinLevel(8) == 0 ? 0xF : 0; // standard mode: pin 8 is CE# of every socket
+    return m_cePinLevel == 0 ? 0xF : 0; // standard mode: pin 8 is CE# of every socket
 }
 
 u8 SimBoard::StrobeMask() const

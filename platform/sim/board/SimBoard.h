@@ -256,6 +256,7 @@ private:
     bool m_relay = false;
     bool m_powered = false;
     std::map<int, int> m_pins;
+    int m_cePinLevel = -1; // pin 8, CE# of every socket in standard mode: read at every cycle
 
     // host registers, big-endian bytes: D + 0x00 .. D + 0x7F
     u8 m_regs[0x80];
