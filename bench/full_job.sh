@@ -12,7 +12,10 @@ build=${BUILD:-build/bench}
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 mkdir -p "$build"
-if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release && cmake --build "$build" -j"$jobs" --target nandprog; } \
+# Link-time optimisation: every simulated bus access crosses from the module into the board
+# model, and the calls between them are most of what a job costs.
+if ! { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON &&
+    cmake --build "$build" -j"$jobs" --target nandprog; } \
     >"$build/build.log" 2>&1; then
     tail -n 50 "$build/build.log"
     exit 3
