@@ -8,18 +8,14 @@
 #include "BadBlockMgr.h"
 #include "LM_Phapi.h"
 
+#include "common/ServicesBoardRig.h"
 #include "core/BoardMap.h"
-#include "core/DebugLog.h"
-#include "core/SimBus.h"
-#include "core/SimCpu.h"
-#include "core/VirtualClock.h"
 #include "host/SimHost.h"
 #include "platform/bus.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,68 +24,19 @@ namespace bbm {
 typedef std::vector<u32> BlockList;
 static const u32 NO_BLOCK = BadBlockMgr::BB_NO_BLOCK;
 
-// The error an action raised on the simulated host; fails the test when none was raised.
-inline sim::HostError RaisedBy(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const sim::HostError& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return sim::HostError();
-}
+using testcommon::ExpectError;
+using testcommon::RaisedBy;
 
-inline void ExpectError(const sim::HostError& e, u32 code, u16 line, const std::string& file, const char* message)
-{
-    EXPECT_EQ(e.code, code) << e.text;
-    EXPECT_EQ(e.line, line) << e.text;
-    EXPECT_EQ(e.file, file) << e.text;
-    if (message) {
-        EXPECT_TRUE(e.hasMessage) << e.text;
-        EXPECT_EQ(e.message, message);
-    } else {
-        EXPECT_FALSE(e.hasMessage) << e.text;
-    }
-}
-
-struct BbmRig : ::testing::Test {
-    sim::SimBus bus;
-    sim::MemoryRegion memCtrl{0x20};
-    sim::MemoryRegion hostRegs{sim::map::kHostRegsEnd - sim::map::kEngineBase};
-    sim::SimHost host;
-
+struct BbmRig : testcommon::ServicesBoardRig {
     void SetUp() override
     {
-        sim::ResetClock();
-        sim::ResetCpu();
-        sim::DebugClear();
-        bus.Map(sim::map::kBR0, memCtrl.size(), &memCtrl, "memory controller");
-        bus.Map(sim::map::kEngineBase, hostRegs.size(), &hostRegs, "host registers");
-        sim::SetBus(&bus);
-        ResetServices();
+        ServicesBoardRig::SetUp();
         // The FPGA on chip select 3: a board the services recognise.
-        platform::BusWrite32(sim::map::kBR3, 0xFA400001);
-        platform::BusWrite32(sim::map::kOR3, 0xFFFF0F50);
+        platform::BusWrite32(sim::map::kBR3, kBoard1BR3);
+        platform::BusWrite32(sim::map::kOR3, kBoard1OR3);
         LM_Phapi::LMRegisterAPI(&host);
         ASSERT_TRUE(LM_Phapi::m_initialized);
         SetDutsInJob(0x0F);
-    }
-
-    void TearDown() override
-    {
-        ResetServices();
-        sim::SetBus(nullptr);
-    }
-
-    static void ResetServices()
-    {
-        theLM_Phapi = LM_Phapi();
-        LM_Phapi::m_initialized = false;
-        LM_Phapi::m_flashapi_p = nullptr;
-        LM_Phapi::m_BBMgr_p = nullptr;
-        LM_Phapi::pPSCurPtrNum = 0;
-        LM_Phapi::nNumInitCB = 0;
     }
 
     // The DUTs that hold chips in this job; they are active from now on.

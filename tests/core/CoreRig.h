@@ -8,6 +8,7 @@
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "StdNand.h"
+#include "common/RigHelpers.h"
 #include "core/DebugLog.h"
 #include "platform/bus.h"
 #include "rig/SimRig.h"
@@ -20,13 +21,7 @@
 
 namespace coretest {
 
-inline size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++n;
-    return n;
-}
+using testcommon::Count;
 
 inline sim::RigOptions TracedRig()
 {
@@ -115,9 +110,7 @@ struct CoreRig : ::testing::Test {
 
     static void ResetModule()
     {
-        LM_Phapi::m_flashapi_p = nullptr;
-        LM_Phapi::m_initialized = false;
-        LM_Phapi::pPSCurPtrNum = 0;
+        testcommon::ModuleLoadReset();
         StdNand::bDisable_TL = false;
     }
 };

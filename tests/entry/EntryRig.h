@@ -5,6 +5,7 @@
 #define TESTS_ENTRY_ENTRY_RIG_H
 
 #include "LM_Phapi.h"
+#include "common/RigHelpers.h"
 #include "core/DebugLog.h"
 #include "core/SimBus.h"
 #include "core/SimCpu.h"
@@ -17,13 +18,7 @@
 
 namespace entrytest {
 
-inline size_t Count(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++n;
-    return n;
-}
+using testcommon::Count;
 
 struct EntryRig : ::testing::Test {
     static const BusAddr kImmrBase = 0xFA200000;
@@ -57,12 +52,7 @@ struct EntryRig : ::testing::Test {
         memCtrl.Write32(0x11C, 0xFFFF0020);                   // OR3: wait states 2
     }
 
-    static void ResetModule()
-    {
-        LM_Phapi::m_flashapi_p = nullptr;
-        LM_Phapi::m_initialized = false;
-        LM_Phapi::pPSCurPtrNum = 0;
-    }
+    static void ResetModule() { testcommon::ModuleLoadReset(); }
 
     static u32 PoolElements() { return LM_Phapi::pPSCurPtrNum; }
 };
