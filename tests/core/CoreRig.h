@@ -1,6 +1,7 @@
 // The standard NAND algorithm on the whole simulated programmer: the board with its engine
 // and four chips, the host, and the algorithm built from this module's device records (a copy
-// each test may change). The module's process-wide state is put back between tests.
+// each test may change), with the host calls and chip set-up most tests need. The module's
+// process-wide state is put back between tests.
 #ifndef TESTS_CORE_CORE_RIG_H
 #define TESTS_CORE_CORE_RIG_H
 
@@ -10,6 +11,7 @@
 #include "StdNand.h"
 #include "common/RigHelpers.h"
 #include "core/DebugLog.h"
+#include "nand/NandChip.h"
 #include "platform/bus.h"
 #include "rig/SimRig.h"
 
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace coretest {
 
@@ -98,6 +101,41 @@ struct CoreRig : ::testing::Test {
         // As the operations do after their reset: the chips selected.
         alg->m_nand_api_p->PinSet(alg->m_CePin, PIN_LEVEL_LOW);
         rig->Trace().Clear();
+    }
+
+    sim::CallResult PowerUp()
+    {
+        return Run("PowerUp", [this] {
+            alg->PowerUp();
+            return 0;
+        });
+    }
+    sim::CallResult PowerDown()
+    {
+        return Run("PowerDown", [this] {
+            alg->PowerDown();
+            return 0;
+        });
+    }
+
+    // The factory marks of DUT d: 0x00 at column 2048 of pages 0 and 1.
+    void FactoryBad(int dut, const std::vector<u32>& blocks)
+    {
+        for (u32 b : blocks) {
+            sim::FactoryMark m;
+            m.block = b;
+            rig->Chip(dut).AddFactoryBadBlock(m);
+        }
+    }
+
+    // The DUT masks of the host's failure reports with this operation.
+    u8 FailedWith(int op) const
+    {
+        u8 mask = 0;
+        for (const sim::FailureReport& f : rig->Host().Failures())
+            if (f.op == op)
+                mask = static_cast<u8>(mask | f.dutMask);
+        return mask;
     }
 
     // One command cycle on every active socket.

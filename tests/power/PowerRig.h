@@ -1,6 +1,7 @@
 // The standard NAND algorithm on the simulated programmer with the recording scheme selected:
-// helpers to give each socket's chip its factory bad blocks, to run power up and power down
-// as host calls, and to read what the host saw.
+// helpers to set a chip's bytes, to run the initialisation and the identification check as
+// host calls, and to read what the host saw (factory bad blocks, power up and power down come
+// with the core rig).
 #ifndef TESTS_POWER_POWER_RIG_H
 #define TESTS_POWER_POWER_RIG_H
 
@@ -26,16 +27,6 @@ struct PowerRig : coretest::CoreRig {
         Host().SetValue("Bad block handling type", kRecordingSchemeId);
     }
 
-    // The factory marks of DUT d: 0x00 at column 2048 of pages 0 and 1.
-    void FactoryBad(int dut, const Blocks& blocks)
-    {
-        for (u32 b : blocks) {
-            sim::FactoryMark m;
-            m.block = b;
-            rig->Chip(dut).AddFactoryBadBlock(m);
-        }
-    }
-
     // Sets one byte of a page of DUT d's chip, the rest of the page as it was.
     void PokeByte(int dut, u32 block, u32 page, u32 column, u8 value)
     {
@@ -51,20 +42,6 @@ struct PowerRig : coretest::CoreRig {
         sim::CallResult r = Initialize();
         EXPECT_FALSE(r.raised) << r.error.code << " " << r.error.message;
         return r;
-    }
-    sim::CallResult PowerUp()
-    {
-        return Run("PowerUp", [this] {
-            alg->PowerUp();
-            return 0;
-        });
-    }
-    sim::CallResult PowerDown()
-    {
-        return Run("PowerDown", [this] {
-            alg->PowerDown();
-            return 0;
-        });
     }
     sim::CallResult IDCheck()
     {
@@ -84,16 +61,6 @@ struct PowerRig : coretest::CoreRig {
             for (u32 b : perDut[d])
                 info[b] = static_cast<u8>(info[b] | (1u << d));
         return info;
-    }
-
-    // The DUT masks of the host's failure reports with this operation.
-    u8 FailedWith(int op) const
-    {
-        u8 mask = 0;
-        for (const sim::FailureReport& f : rig->Host().Failures())
-            if (f.op == op)
-                mask = static_cast<u8>(mask | f.dutMask);
-        return mask;
     }
 
     size_t LinesWith(const std::string& fragment) const
