@@ -61,6 +61,16 @@ class SimBoard::DeviceRegion : public SimBoard::Region {
 public:
     enum Kind_E { ENGINE, STREAM, MEMCTRL };
     DeviceRegion(SimBoard& board, Kind_E kind, BusAddr base, u64 costNs) : Region(board, base, costNs), m_kind(kind) {}
+    // The driver waits for the engine by reading SM_CTRL_REG, up to a million times a page:
+    // that read takes the shortest way.
+    u32 Read32(u32 offset) override
+    {
+        if (m_kind == ENGINE && offset == 0 && !m_board.m_trace.bus) {
+            m_board.Sync();
+            return m_board.EngineCtrl();
+        }
+        return Region::Read32(offset);
+    }
 
 protected:
     u32 Load(u32 offset, u32 width) override;

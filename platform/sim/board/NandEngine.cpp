@@ -36,7 +36,6 @@ enum {
     SM_BRAM_ADDR = 12,
 };
 
-const u32 kCtrlBusy = 0x1;
 const u32 kCtrlStartProgram = 0x100;
 const u32 kCtrlStartCompare = 0x200;
 const u32 kCtrlStartCompare2 = 0x400;
@@ -90,7 +89,7 @@ u32 SimBoard::EngineRead(u32 index)
 {
     switch (index) {
     case SM_CTRL:
-        return (m_sm[SM_CTRL] & ~kCtrlDynamic) | (m_op ? kCtrlBusy : 0) | (static_cast<u32>(m_timeoutBits) << 4);
+        return EngineCtrl();
     case SM_COMP_Q: {
         // A compare result is handed out once: the result of a page read when no compare has
         // run since is 0, so a result already collected is never reported a second time.
@@ -154,6 +153,7 @@ void SimBoard::EngineReset()
 {
     ++m_counters.resets;
     m_op.reset();
+    m_engineDueNs = ~static_cast<u64>(0);
     m_timeoutBits = 0;
     m_compQ = 0;
     m_bitErr = 0;
@@ -350,6 +350,7 @@ void SimBoard::EngineStart(bool program)
         TraceCycle(c);
     }
     m_op = std::move(op);
+    m_engineDueNs = m_op->dueNs;
 }
 
 namespace {

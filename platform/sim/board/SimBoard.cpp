@@ -194,6 +194,7 @@ void SimBoard::Remap()
         return;
     m_bus->UnmapAll();
     m_op.reset();
+    m_engineDueNs = ~static_cast<u64>(0);
     MapOn(*m_bus);
 }
 
@@ -543,10 +544,11 @@ u16 SimBoard::SingleRead()
     return v;
 }
 
-void SimBoard::Sync()
+void SimBoard::RunEngine()
 {
     while (m_op && NowNs() >= m_op->dueNs)
         EngineStep();
+    m_engineDueNs = m_op ? m_op->dueNs : ~static_cast<u64>(0);
 }
 
 } // namespace sim

@@ -17,6 +17,7 @@
 #include "core/BoardMap.h"
 #include "core/HostBoardLink.h"
 #include "core/SimBus.h"
+#include "core/VirtualClock.h"
 #include "platform/types.h"
 
 #include <map>
@@ -187,8 +188,13 @@ public:
     const std::vector<std::string>& Violations() const { return m_violations; }
     void ClearViolations() { m_violations.clear(); }
 
-    // Brings the engine and the stream up to the current virtual time.
-    void Sync();
+    // Brings the engine up to the current virtual time (the stream needs nothing: its busy
+    // time is a deadline). Every board access starts with it, so it stays cheap.
+    void Sync()
+    {
+        if (NowNs() >= m_engineDueNs)
+            RunEngine();
+    }
 
     class Region;
     class HostRegion;
@@ -227,6 +233,9 @@ private:
     u32 EngineRead(u32 index);
     void EngineWrite(u32 index, u32 value);
     void EngineReset();
+    void RunEngine();
+    // SM_CTRL_REG as it reads: busy, the time-out bits, and the stored bits.
+    u32 EngineCtrl() const { return (m_sm[0] & ~0x7FFu) | (m_op ? 1u : 0u) | (static_cast<u32>(m_timeoutBits) << 4); }
     void EngineStart(bool program);
     void EngineStep();
     void EngineFinish();
@@ -271,6 +280,7 @@ private:
     u32 m_compQ = 0;
     u32 m_bitErr = 0;
     std::unique_ptr<EngineOp> m_op;
+    u64 m_engineDueNs = ~static_cast<u64>(0); // when the running operation's next step is due
 
     // stream
     struct StreamState {
