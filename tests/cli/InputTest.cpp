@@ -67,6 +67,8 @@ const BadInput kBadInputs[] = {
     {"--fpga version past 16 bits", {"run", "--image", "img.bin", "--fpga", "0x1F117"}, "version"},
     {"--fpga revision not a number", {"run", "--image", "img.bin", "--fpga", "0xF111:x"}, "revision"},
     {"--read-out without read", {"run", "--image", "img.bin", "--read-out", "back.bin"}, "--read-out needs read in --ops"},
+    {"--read-out onto the image", {"run", "--image", "img.bin", "--ops", "read", "--read-out", "./img.bin"},
+     "--read-out ./img.bin is the image itself"},
     {"--chips not a folder", {"run", "--image", "img.bin", "--chips", "img.bin"}, "--chips img.bin: not a folder"},
     {"--chips folder without chips", {"run", "--image", "img.bin", "--chips", "chips"},
      "--chips chips holds no chip for socket 1"},

@@ -269,6 +269,12 @@ TEST_P(PathTest, ProgramsVerifiesAndReadsBackTheImage)
     EXPECT_EQ(o.status, 0) << o.out;
     EXPECT_TRUE(o.Has("socket 2: PASS\nsocket 4: PASS\n")) << o.out;
     EXPECT_TRUE(ReadFile(Path("back.bin")) == image);
+    if (GetParam().args[0] == "--stream") {
+        // The image came through the storage stream, not only the memory behind the window.
+        const size_t at = o.out.find("image bytes streamed from storage: ");
+        ASSERT_NE(at, std::string::npos) << o.out;
+        EXPECT_GE(std::stoull(o.out.substr(at + 35)), image.size()) << o.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PathTest, ::testing::ValuesIn(kPaths),

@@ -250,9 +250,18 @@ void Dump(const nandprog::RunOptions& o, sim::SimRig& rig)
     }
 }
 
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 int Run(const nandprog::RunOptions& o)
 {
     std::vector<u8> image = LoadImage(o.image);
+    if (!o.readOut.empty() && SameFile(o.readOut, o.image))
+        throw InputError("--read-out " + o.readOut + " is the image itself, which is only read");
     if (!o.dumpDir.empty()) {
         if (!IsDirectory(o.dumpDir) && ::mkdir(o.dumpDir.c_str(), 0777) != 0)
             throw InputError("--dump " + o.dumpDir + ": " + std::strerror(errno));
