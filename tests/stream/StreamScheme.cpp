@@ -28,6 +28,23 @@ public:
     }
     StreamScheme(BB_SCHEME_CTOR_PARAMS) : BBMgr_Skip(BB_SCHEME_CTOR_ARGS) {}
 
+    void BlockNumTranslate(u32 logical, u32* phys) override
+    {
+        auto it = g_script.translate.find(logical);
+        if (it == g_script.translate.end()) {
+            BBMgr_Skip::BlockNumTranslate(logical, phys);
+            return;
+        }
+        for (int d = 0; d < 4; ++d)
+            phys[d] = it->second[d];
+    }
+
+    u32 NumWordsProgPerPageGet(u32 block, u32 page) override
+    {
+        const u32 n = BBMgr_Skip::NumWordsProgPerPageGet(block, page);
+        return g_script.halfPages.count(std::make_pair(block, page)) ? n / 2 : n;
+    }
+
     void PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info) override
     {
         const std::pair<u32, u32> at(block, page);

@@ -6,8 +6,10 @@
 
 #include "platform/types.h"
 
+#include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace streamtest {
 
@@ -16,6 +18,8 @@ const u32 kStreamSchemeId = 60020;
 struct StreamScript {
     std::set<std::pair<u32, u32>> ownGang;   // (block, page) handed out from the scheme's own buffer
     std::set<std::pair<u32, u32>> perSocket; // (block, page) built per socket
+    std::map<u32, std::vector<u32>> translate; // logical block -> physical block per DUT
+    std::set<std::pair<u32, u32>> halfPages;   // (block, page) of half a page's words
 };
 
 // The main bytes a per-socket page carries on DUT d; its spare bytes are 0xFF.

@@ -247,6 +247,23 @@ INSTANTIATE_TEST_SUITE_P(Sockets, StreamFirstPassFailTest,
                                            Refusal{"NoSocketLeftFailsTheProgram", 0x0F, 6}),
                          [](const ::testing::TestParamInfo<Refusal>& i) { return std::string(i.param.name); });
 
+TEST_F(StreamRig, SocketThatTimesOutIsReportedByItsOwnBitOnly)
+{
+    Job j;
+    j.scheme = SCHEME_NONE;
+    j.blocks = 2;
+    ASSERT_TRUE(StartJob(j));
+    rig->Chip(2).AddFault(sim::FaultRule::StuckBusy(sim::ChipOp_E::PROGRAM, 1, 3));
+    sim::CallResult r = ProgramStreamed(0, 2);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    ASSERT_EQ(Host().Failures().size(), 1u);
+    EXPECT_EQ(Host().Failures()[0].rawMask, 0x04);
+    EXPECT_EQ(Host().Failures()[0].block, 1u);
+    EXPECT_EQ(Host().Failures()[0].page, 3u);
+    ExpectLanded(0x0B);
+}
+
 TEST_F(StreamRig, RepeatPassEndsWhenNoSocketIsLeft)
 {
     Job j;
@@ -326,6 +343,85 @@ TEST_F(StreamSchemeTest, PerSocketPageIsWrittenByTheProcessorAndTheStreamStaysIn
     ExpectClean();
 }
 
+TEST_F(StreamSchemeTest, PartialPageIsRefused)
+{
+    Script().halfPages = {{0, 9}};
+    Job j;
+    j.scheme = kStreamSchemeId;
+    j.blocks = 1;
+    ASSERT_TRUE(StartJob(j));
+    sim::CallResult r = ProgramStreamed(0, 1);
+    ASSERT_TRUE(r.raised);
+    EXPECT_EQ(r.error.code, 553u);
+    EXPECT_EQ(r.error.message, "TL des not support  partial page yet\n");
+}
+
+// A per-socket page that no socket passes ends the verify inside its block; the stream still
+// runs over the rest of the block, and on a first pass over the rest of the range.
+struct PerSocketFail {
+    const char* name;
+    u32 start; // the verify's window starts here; the program's at block 0
+};
+
+class StreamPerSocketFailTest : public StreamSchemeTest, public ::testing::WithParamInterface<PerSocketFail> {};
+
+TEST_P(StreamPerSocketFailTest, VerifyEndsWithItsFailureCode)
+{
+    Script().perSocket = {{1, 5}};
+    Job j;
+    j.scheme = kStreamSchemeId;
+    j.blocks = 3;
+    ASSERT_TRUE(StartJob(j));
+    ASSERT_EQ(0, ProgramStreamed(0, 3).result);
+    for (int d = 0; d < 4; ++d)
+        FlipBits(d, 1, 5, 2);
+    const u32 start = GetParam().start;
+    const u64 loadsBefore = Engine().streamBytes;
+    sim::CallResult r = VerifyStreamed(start, 3 - start);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(11, r.result);
+    ASSERT_FALSE(Host().Failures().empty());
+    EXPECT_EQ(Host().Failures().back().block, 1u);
+    EXPECT_EQ(Host().Failures().back().op, AlgorithmTypes::DEV_OP_VERIFY);
+    // A repeat pass stops at the failing block's end, a first pass streams its whole range.
+    const u64 through = start == 0 ? 2 * B : 3 * B;
+    EXPECT_EQ(PRIMED_BYTES + Engine().streamBytes - loadsBefore, through - start * B);
+    ExpectClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, StreamPerSocketFailTest,
+                         ::testing::Values(PerSocketFail{"RepeatPass", 0}, PerSocketFail{"FirstPass", 1}),
+                         [](const ::testing::TestParamInfo<PerSocketFail>& i) { return std::string(i.param.name); });
+
+TEST_F(StreamSchemeTest, SocketWithoutAPlaceSitsTheBlockOutAndOnePastTheDeviceFailsAlone)
+{
+    Script().translate[1] = {0xFFFFFFFF, 1030, 1, 1};
+    Job j;
+    j.scheme = kStreamSchemeId;
+    j.blocks = 3;
+    ASSERT_TRUE(StartJob(j));
+    sim::CallResult r = ProgramStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_TRUE(EventHas("Skt3: logical block 1 maps to block 1030, past the device's end"));
+    EXPECT_EQ(FailureList(), std::vector<std::string>{"op3 skt3 blk1 pg0"});
+    for (u32 p = 0; p < PAGES; ++p) {
+        EXPECT_TRUE(AllErased(ChipPage(0, 1, p))) << "DUT 0 sat block 1 out, page " << p;
+        for (int d = 0; d < 4; ++d) {
+            if (d != 1) {
+                ASSERT_EQ(0, std::memcmp(ChipPage(d, 2, p).data(), ImagePage(2, p), PAGE_BYTES))
+                    << "DUT " << d << " block 2 page " << p;
+            }
+            if (d >= 2) {
+                ASSERT_EQ(0, std::memcmp(ChipPage(d, 1, p).data(), ImagePage(1, p), PAGE_BYTES))
+                    << "DUT " << d << " block 1 page " << p;
+            }
+        }
+    }
+    ExpectStreamedOnce(3 * B);
+    ExpectClean();
+}
+
 // --- The stream itself ---------------------------------------------------------------------------
 
 struct StreamFault {
@@ -402,6 +498,53 @@ INSTANTIATE_TEST_SUITE_P(Reasons, StreamSwitchOffTest,
                                            SwitchOff{"OnChipEcc", "Hardware ECC",
                                                      "Disable TL as On-Chip ECC enabled.\n"}),
                          [](const ::testing::TestParamInfo<SwitchOff>& i) { return std::string(i.param.name); });
+
+} // namespace
+} // namespace streamtest
+
+namespace streamtest {
+namespace {
+
+// Two dies behind one chip enable, the image in the first: streaming is off for the module's
+// life, and the streamed window is programmed and verified on the engine path.
+TEST_F(StreamRig, SeveralDiesSwitchStreamingOffAndTakeTheEnginePath)
+{
+    Job j;
+    j.blocks = 2;
+    j.bad[0] = {1};
+    ASSERT_TRUE(Start(j));
+    ASSERT_TRUE(alg->IsSupported(AlgorithmTypes::ALG_SUPPORT_TL));
+
+    NandDieInfo dies[2] = {{0xF1, 8, 0, 511, {}}, {0xF1, 8, 512, 1023, {}}};
+    Destroy();
+    parms.DevFlags3 |= 0x0100;
+    alg = StdNand::CreateObj(&parms, _pins, _sects, &params, nullptr, dies, 0, 0, 0, 0, 0, false);
+    ASSERT_NE(alg, nullptr);
+    FlashAlg64::ToTWAlgorithm(alg)->ProgApiPtrSet(&Host());
+    Host().ClearEventLog();
+    sim::CallResult r = Initialize();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_TRUE(EventHas("Disable TL as Multi-Dies not supported yet\n"));
+    EXPECT_FALSE(alg->IsSupported(AlgorithmTypes::ALG_SUPPORT_TL));
+    r = Run("PowerUp", [this] {
+        FlashAlg64::ToTWAlgorithm(alg)->PowerUp();
+        return 0;
+    });
+    ASSERT_FALSE(r.raised) << r.error.text;
+    Host().BeginJob();
+
+    r = ProgramStreamed(0, 2, false);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    r = VerifyStreamed(0, 2, false);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    ExpectLanded();
+    EXPECT_EQ(Engine().streamLoads, 0u);
+    EXPECT_TRUE(Host().StreamReports().empty());
+    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+    ExpectClean();
+}
 
 } // namespace
 } // namespace streamtest
