@@ -97,7 +97,7 @@ struct StreamPass {
     const char* name;
     FlashProgAPI* host;
     int progPolls;
-    bool first;   // a first pass runs to the end of its range whatever fails
+    bool first;   // a first pass goes on past refused failure reports and streams its whole range
     bool second;  // the engine's place for the next page, kept across blocks
     bool refused; // the host refused a failure report on a first pass: no socket is left
     StreamBook book;
@@ -202,8 +202,9 @@ AlgorithmTypes::OP_RESULT_E StreamedBlockRun(StdNand& a, StreamPass& pass, Image
                 return pass.fail;
             }
         } else if (mode == BadBlockMgr::DATA_MODE_PER_SOCKET) {
-            // The scheme builds the page once more from a one-page window, which shows whether
-            // it built it from image bytes; the first pointers stay the page's data.
+            // The scheme builds the page once more into a one-page window of the algorithm's
+            // own, where a scheme that cannot work on a stream shows; the first pointers stay
+            // the page's data.
             ImagePageInfo pseudo = {};
             a.CreatePseudoImagePageInfo(pseudo, static_cast<int>(block), static_cast<int>(page));
             BadBlockMgr::DATA_MODE_E mode2 = mode;
