@@ -1,0 +1,411 @@
+// The table of partition layouts and per-socket bad blocks, shared by the scheme-level checks
+// and the whole-job runs: the settings, the blocks that keep the host's selection, where every
+// selected logical block lands in each socket, and which sockets are dropped with which lines.
+#ifndef TESTS_MPF_LAYOUT_TABLE_H
+#define TESTS_MPF_LAYOUT_TABLE_H
+
+#include "MpfRig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mpf {
+
+// Logical blocks logical .. logical + count - 1 go to physical .. physical + count - 1.
+struct Seg {
+    u32 logical, count, physical;
+};
+
+struct LayoutCase {
+    const char* what;
+    u32 id;
+    Settings settings;
+    BlockList bad[4];
+    std::vector<Span> selected; // the blocks that keep the host's selection
+    // Where the selected blocks that the algorithm walks land, per DUT. A DUT without
+    // segments takes every such block to the block `shift` below it.
+    std::vector<Seg> places[4];
+    u32 shift;
+    u8 rejected;                    // DUTs dropped
+    std::vector<std::string> lines; // the scheme's event-log lines, in order
+    bool refused;                   // no socket was left
+    std::vector<Span> hostDeselected; // blocks the job had deselected before the scheme
+};
+
+inline std::vector<std::string> Short(const char* format, const std::vector<std::pair<int, int>>& args)
+{
+    std::vector<std::string> out;
+    for (const auto& a : args) {
+        char text[100];
+        std::snprintf(text, sizeof text, format, a.first, a.second);
+        out.push_back(text);
+    }
+    return out;
+}
+
+const char kShortSkt[] = "Not enough blocks in partition %d on SKT %d \n";
+const char kShortDut[] = "Not enough blocks in partition %d on DUT%d \n";
+
+// Sixteen partitions of 64 blocks, each with 60 image blocks.
+inline std::vector<Part> SixteenParts()
+{
+    std::vector<Part> p;
+    for (u32 i = 0; i < 16; i++)
+        p.push_back({64 * i, 64 * i + 63, 60});
+    return p;
+}
+
+inline std::vector<Span> SixteenSelected()
+{
+    std::vector<Span> r;
+    for (u32 i = 0; i < 16; i++)
+        r.push_back({64 * i, 60});
+    return r;
+}
+
+// Their places on a socket with bad blocks 963 and 1020, both in the last partition.
+inline std::vector<Seg> SixteenPlaces()
+{
+    std::vector<Seg> p;
+    for (u32 i = 0; i < 15; i++)
+        p.push_back({64 * i, 60, 64 * i});
+    p.push_back({960, 3, 960});
+    p.push_back({963, 56, 964});
+    p.push_back({1019, 1, 1021});
+    return p;
+}
+
+inline std::vector<LayoutCase> LayoutCases()
+{
+    const u32 N = NO_BLOCK;
+    return {
+        // --- 26: partitions numbered from 1, gaps deselected -------------------------------
+        {"26: three packed partitions, a bad block with no spare room",
+         26,
+         Parts16({{0, 9, 10}, {10, 29, 20}, {30, 39, 10}}),
+         {{}, {}, {15}, {}},
+         {{0, 40}},
+         {{}, {}, {{0, 15, 0}, {15, 14, 16}, {29, 1, 30}, {30, 10, 30}}, {}},
+         0,
+         0x4,
+         Short(kShortSkt, {{1, 2}}),
+         false,
+         {}},
+        {"26: spare room, gaps, a run of bad blocks at a partition's start, block 0 bad",
+         26,
+         Parts16({{10, 59, 40}, {100, 199, 90}, {300, 1023, 600}}),
+         {{10, 11, 12, 55}, {}, {150, 199}, {0}},
+         {{10, 40}, {100, 90}, {300, 600}},
+         {{{10, 40, 13}, {100, 90, 100}, {300, 600, 300}},
+          {},
+          {{10, 40, 10}, {100, 50, 100}, {150, 40, 151}, {300, 600, 300}},
+          {}},
+         0,
+         0x8,
+         {"Block 0 is bad on Skt1"},
+         false,
+         {}},
+        {"26: exactly the spare blocks bad is accepted, one more drops the socket",
+         26,
+         Parts16({{0, 29, 25}, {30, 59, 25}}),
+         {{31, 32, 33, 34, 35, 36}, {40, 41, 42, 43, 44}, {}, {}},
+         {{0, 25}, {30, 25}},
+         {{{0, 25, 0}, {30, 1, 30}, {31, 24, 37}}, {{0, 25, 0}, {30, 10, 30}, {40, 15, 45}}, {}, {}},
+         0,
+         0x1,
+         Short(kShortSkt, {{1, 4}}),
+         false,
+         {}},
+        {"26: one partition over the whole device",
+         26,
+         Parts16({{0, 1023, 1000}}),
+         {{1, 500, 1002}, {}, {}, {}},
+         {{0, 1000}},
+         {{{0, 1, 0}, {1, 498, 2}, {499, 501, 501}}, {}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"26: all sixteen partitions used, the last one's spare blocks at the device end",
+         26,
+         Parts16(SixteenParts()),
+         {{}, {}, {}, {963, 1020}},
+         SixteenSelected(),
+         {{}, {}, {}, SixteenPlaces()},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"26: a Length past the device is cut at its end",
+         26,
+         Parts16({{0, 99, 100}, {1000, 1023, 40}}),
+         {{}, {}, {}, {}},
+         {{0, 100}, {1000, 24}},
+         {},
+         0,
+         0,
+         {"QMP Partition 2 Length runs past the device end, cut to 24 blocks"},
+         false,
+         {}},
+        {"26: a Length above the partition's size leaves every socket short",
+         26,
+         Parts16({{0, 9, 12}}),
+         {{}, {}, {}, {}},
+         {{0, 12}},
+         // Only the partition's own blocks have a place.
+         {{{0, 10, 0}}, {{0, 10, 0}}, {{0, 10, 0}}, {{0, 10, 0}}},
+         0,
+         0xF,
+         Short(kShortSkt, {{0, 4}, {0, 3}, {0, 2}, {0, 1}}),
+         true,
+         {}},
+        {"26: small partitions with spare room and gaps, one socket short in the first",
+         26,
+         Parts16({{1, 6, 4}, {8, 15, 5}}),
+         {{2}, {9, 10, 11}, {1, 2, 3}, {}},
+         {{1, 4}, {8, 5}},
+         {{{1, 1, 1}, {2, 3, 3}, {8, 5, 8}},
+          {{1, 4, 1}, {8, 1, 8}, {9, 4, 12}},
+          {{1, 4, 4}, {8, 5, 8}},
+          {}},
+         0,
+         0x4,
+         Short(kShortSkt, {{0, 2}}),
+         false,
+         {}},
+        // --- 116: the whole device deselected, then each partition's image blocks -------------
+        {"116: partitions in any order; the job's own deselection inside them is undone",
+         116,
+         Parts16({{500, 599, 50}, {0, 99, 80}, {200, 299, 0}}),
+         {{}, {505}, {}, {}},
+         {{0, 80}, {500, 50}},
+         {{}, {{0, 80, 0}, {500, 5, 500}, {505, 45, 506}}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {{510, 20}, {900, 10}}},
+        {"116: one bad block more than the spare room",
+         116,
+         Parts16({{0, 49, 45}}),
+         {{}, {}, {}, {1, 2, 3, 4, 5, 6}},
+         {{0, 45}},
+         {{}, {}, {}, {{0, 1, 0}, {1, 44, 7}}},
+         0,
+         0x8,
+         Short(kShortDut, {{0, 1}}),
+         false,
+         {}},
+        {"116: image data ending at the device end",
+         116,
+         Parts16({{1000, 1023, 24}}),
+         {{}, {}, {}, {}},
+         {{1000, 24}},
+         {},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"116: small partitions, gaps between them, one socket short in the first",
+         116,
+         Parts16({{2, 7, 3}, {10, 13, 2}}),
+         {{3}, {10, 11}, {2, 4, 5, 6}, {12}},
+         {{2, 3}, {10, 2}},
+         {{{2, 1, 2}, {3, 2, 4}, {10, 2, 10}},
+          {{2, 3, 2}, {10, 2, 12}},
+          {{2, 1, 3}, {3, 2, 7}, {10, 2, 10}},
+          {}},
+         0,
+         0x4,
+         Short(kShortDut, {{0, 2}}),
+         false,
+         {}},
+        // --- 115: partitions numbered from 0, behind a data offset ---------------------------
+        {"115: no data offset",
+         115,
+         Parts21({{0, 99, 90}, {100, 199, 100}}, 0),
+         {{50}, {}, {}, {}},
+         {{0, 90}, {100, 100}},
+         {{{0, 50, 0}, {50, 40, 51}, {100, 100, 100}}, {}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"115: a data offset of one block",
+         115,
+         Parts21({{0, 99, 90}, {100, 199, 90}}, 1),
+         {{}, {}, {1, 120}, {}},
+         {{1, 90}, {101, 90}},
+         {{}, {}, {{1, 1, 0}, {2, 89, 2}, {101, 20, 100}, {121, 70, 121}}, {}},
+         1,
+         0,
+         {},
+         false,
+         {}},
+        {"115: image data running into the offset's last blocks keeps its own skip",
+         115,
+         Parts21({{0, 9, 9}, {10, 19, 10}}, 2),
+         {{}, {5}, {}, {}},
+         {{2, 9}, {12, 10}},
+         {{}, {{2, 5, 0}, {7, 4, 6}, {12, 10, 10}}, {}, {}},
+         2,
+         0,
+         {},
+         false,
+         {}},
+        {"115: an unused partition selects nothing",
+         115,
+         Parts21({{100, 199, 50}, {N, N, 5}}, 0),
+         {{}, {}, {}, {}},
+         {{100, 50}},
+         {},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"115: a Length past the device behind the offset is cut",
+         115,
+         Parts21({{1000, 1023, 30}}, 1),
+         {{}, {}, {}, {}},
+         {{1001, 23}},
+         {},
+         1,
+         0,
+         {"QMP Partition 0 Length runs past the device end, cut to 23 blocks"},
+         false,
+         {}},
+        {"115: a Length above the partition's size leaves every socket short",
+         115,
+         Parts21({{0, 9, 11}}, 0),
+         {{}, {}, {}, {}},
+         {{0, 11}},
+         {{{0, 10, 0}}, {{0, 10, 0}}, {{0, 10, 0}}, {{0, 10, 0}}},
+         0,
+         0xF,
+         Short(kShortDut, {{0, 4}, {0, 3}, {0, 2}, {0, 1}}),
+         true,
+         {}},
+        // --- 9: code region, padding, EFS region ---------------------------------------------
+        {"9: the defaults",
+         9,
+         {},
+         {{5, 950}, {}, {}, {}},
+         {{0, 900}, {1023, 1}},
+         {{{0, 5, 0}, {5, 895, 6}}, {}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"9: EFS image and device start alike",
+         9,
+         {{"EFS: Device Start block", 950}, {"EFS: Image Start block", 950}},
+         {{}, {960}, {}, {}},
+         {{0, 900}, {950, 74}},
+         {{}, {{0, 900, 0}, {950, 10, 950}, {960, 44, 961}}, {}, {}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"9: the EFS device start bad on one socket",
+         9,
+         {{"EFS: Device Start block", 950}, {"EFS: Image Start block", 950}},
+         {{}, {}, {950}, {}},
+         {{0, 900}, {950, 74}},
+         {{}, {}, {{0, 900, 0}, {950, 54, 951}}, {}},
+         0,
+         0x4,
+         {"Device FS Start block is bad on DUT 2."},
+         false,
+         {}},
+        {"9: exactly the padding's room in bad blocks is accepted, one more drops the socket",
+         9,
+         {{"EFS: Device Start block", 910}, {"EFS: Image Start block", 910}},
+         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+         {{0, 900}, {910, 114}},
+         {{{0, 1, 0}, {1, 899, 11}, {910, 94, 910}}, {}, {}, {{0, 1, 0}, {1, 899, 12}, {910, 94, 910}}},
+         0,
+         0x8,
+         {"There are too many bad blocks before the FS start on the device need:10 blocks of pad",
+          "ding on DUT1 \n"},
+         false,
+         {}},
+        {"9: a code region larger than the EFS image start",
+         9,
+         {{"EFS: Device Start block", 950}, {"EFS: Image Start block", 900}, {"EFS: Boot/Code Partition Size", 950}},
+         {{}, {}, {}, {}},
+         {{0, 1024}},
+         {},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"9: bad blocks pushing one socket's EFS region past the device",
+         9,
+         {{"EFS: Device Start block", 1000}, {"EFS: Image Start block", 990}},
+         {{}, {1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019, 1020}, {}, {}},
+         {{0, 900}, {990, 34}},
+         {{{0, 900, 0}, {990, 14, 1000}},
+          {{0, 900, 0}, {990, 10, 1000}, {1000, 3, 1021}},
+          {{0, 900, 0}, {990, 14, 1000}},
+          {{0, 900, 0}, {990, 14, 1000}}},
+         0,
+         0x2,
+         {"EFS layout runs past the device end on DUT3"},
+         false,
+         {}},
+        {"9: a small code region and padding, the EFS device start bad on one socket",
+         9,
+         {{"EFS: Boot/Code Partition Size", 4}, {"EFS: Device Start block", 8}, {"EFS: Image Start block", 6}},
+         {{1}, {9}, {8}, {1, 2, 3, 5}},
+         {{0, 4}, {6, 1018}},
+         {{{0, 1, 0}, {1, 3, 2}, {6, 998, 8}},
+          {{0, 4, 0}, {6, 1, 8}, {7, 997, 10}},
+          {{0, 4, 0}, {6, 998, 9}},
+          {{0, 1, 0}, {1, 1, 4}, {2, 2, 6}, {6, 998, 8}}},
+         0,
+         0x4,
+         {"Device FS Start block is bad on DUT 2."},
+         false,
+         {}},
+    };
+}
+
+// The case's selected blocks below `walked`, the blocks the algorithm goes through.
+inline std::vector<u32> SelectedBelow(const LayoutCase& c, u32 walked)
+{
+    std::vector<u32> out;
+    for (u32 b : MpfRig::Blocks(c.selected))
+        if (b < walked)
+            out.push_back(b);
+    return out;
+}
+
+// DUT d's physical block of every logical block of the device as the case gives it; the
+// blocks outside `selected` have none.
+inline std::vector<u32> ExpectedPlaces(const LayoutCase& c, int d, const std::vector<u32>& selected)
+{
+    std::vector<u32> expected(1024, NO_BLOCK);
+    if (c.places[d].empty()) {
+        for (u32 b : selected)
+            expected[b] = b - c.shift;
+    } else {
+        for (const Seg& s : c.places[d])
+            for (u32 i = 0; i < s.count; i++)
+                expected[s.logical + i] = s.physical + i;
+    }
+    return expected;
+}
+
+} // namespace mpf
+
+#endif
