@@ -103,6 +103,20 @@ TEST_F(JobTest, DumpedChipsComeBackWithChips)
         EXPECT_TRUE(e.path().filename() == "socket3.bin" || e.path().filename() == "socket3.state") << e.path();
 }
 
+// A dump that cannot be written ends with status 3 and leaves no file, whole or part.
+TEST_F(JobTest, DumpThatFailsLeavesNothingBehind)
+{
+    Image("img.bin", 64);
+    std::filesystem::create_directories(Path("out/socket1.state.part"));
+    const Outcome o = Run({"run", "--image", "img.bin", "--set", kSkip, "--sockets", "1", "--ops", "verify", "--dump",
+                           "out"});
+    EXPECT_EQ(o.status, 3) << o.out << o.err;
+    EXPECT_NE(o.err.find("nandprog: --dump: cannot write "), std::string::npos) << o.err;
+    EXPECT_FALSE(clitest::Exists(Path("out/socket1.bin")));
+    EXPECT_FALSE(clitest::Exists(Path("out/socket1.bin.part")));
+    EXPECT_FALSE(clitest::Exists(Path("out/socket1.state")));
+}
+
 // Chips made elsewhere (here by the chip model itself) load with their data and marks.
 TEST_F(JobTest, ChipsSavedByTheChipModelLoad)
 {

@@ -92,8 +92,10 @@ void WriteFile(const std::string& path, const std::vector<u8>& bytes)
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.flush();
-        if (!out)
+        if (!out) {
+            std::remove(part.c_str());
             throw InputError("cannot write " + part);
+        }
     }
     if (std::rename(part.c_str(), path.c_str()) != 0)
         throw InputError("cannot rename " + part + " to " + path + ": " + std::strerror(errno));
@@ -242,6 +244,9 @@ void Dump(const nandprog::RunOptions& o, sim::SimRig& rig)
         try {
             rig.Chip(sim::DutOfSocket(s)).Save(bin + ".part", state + ".part");
         } catch (const sim::ChipError& e) {
+            // Nothing half-written stays behind.
+            std::remove((bin + ".part").c_str());
+            std::remove((state + ".part").c_str());
             throw InputError(std::string("--dump: ") + e.what());
         }
         for (const std::string& f : {bin, state})
