@@ -44,15 +44,45 @@ private:
 // ports carry the cost of a NAND bus cycle).
 class SimBoard::HostRegion : public SimBoard::Region {
 public:
-    HostRegion(SimBoard& board, u32 firstReg, u64 costNs)
-        : Region(board, map::kEngineBase + firstReg, costNs), m_first(firstReg) {}
+    // portExtraNs: what a port access costs beyond the region's access cost.
+    HostRegion(SimBoard& board, u32 firstReg, u64 costNs, u64 portExtraNs = 0)
+        : Region(board, map::kEngineBase + firstReg, costNs), m_first(firstReg), m_portExtraNs(portExtraNs) {}
+    // The host-driven paths make two port or compare-register accesses per byte of a page:
+    // those take the shortest way.
+    u16 Read16(u32 offset) override
+    {
+        if (m_first + offset == kGang && !m_board.m_trace.bus) {
+            AdvanceNs(m_portExtraNs);
+            m_board.Sync();
+            return m_board.GangRead();
+        }
+        return Region::Read16(offset);
+    }
+    void Write16(u32 offset, u16 value) override
+    {
+        const u32 reg = m_first + offset;
+        if ((reg == kGang || reg == kCompare) && !m_board.m_trace.bus) {
+            if (reg == kGang)
+                AdvanceNs(m_portExtraNs);
+            m_board.Sync();
+            if (reg == kGang)
+                m_board.GangWrite(value);
+            else
+                m_board.SetReg16(reg, value);
+            return;
+        }
+        Region::Write16(offset, value);
+    }
 
 protected:
     u32 Load(u32 offset, u32 width) override;
     void Store(u32 offset, u32 width, u32 value) override;
 
 private:
+    static const u32 kGang = map::kGangPort - map::kEngineBase;
+    static const u32 kCompare = map::kCompare - map::kEngineBase;
     u32 m_first;
+    u64 m_portExtraNs;
 };
 
 // The engine registers, the stream registers and the memory controller: registers whose

@@ -154,9 +154,11 @@ void SimBoard::MapOn(SimBus& bus)
     };
     add(map::kImmrBase, kMemCtrlSize, new DeviceRegion(*this, DeviceRegion::MEMCTRL, map::kImmrBase, m_cfg.registerAccessNs), "memory controller");
     add(map::kEngineBase, kRegGangPort, new HostRegion(*this, 0, m_cfg.registerAccessNs), "host registers");
-    add(map::kGangPort, 4, new HostRegion(*this, kRegGangPort, m_cfg.portAccessNs), "socket ports");
-    add(map::kCompare, map::kHostRegsEnd - map::kCompare, new HostRegion(*this, kRegCompare, m_cfg.registerAccessNs),
-        "compare registers");
+    // The ports share a mapping with the compare registers that the host-driven paths write
+    // between port accesses; a port access costs a NAND bus cycle all the same.
+    add(map::kGangPort, map::kHostRegsEnd - map::kGangPort,
+        new HostRegion(*this, kRegGangPort, m_cfg.registerAccessNs, m_cfg.portAccessNs - m_cfg.registerAccessNs),
+        "socket ports and compare registers");
 
     m_pageRam0.clear();
     m_addrRam.clear();
@@ -380,6 +382,7 @@ u32 SimBoard::HostRegion::Load(u32 offset, u32 width)
 {
     const u32 reg = m_first + offset;
     if (reg == kRegGangPort || reg == kRegSinglePort) {
+        AdvanceNs(m_portExtraNs);
         if (width != 2) {
             m_board.Violation("socket port read with a width of " + std::to_string(width));
             return m_board.m_cfg.floatingValue;
@@ -399,6 +402,8 @@ u32 SimBoard::HostRegion::Load(u32 offset, u32 width)
 void SimBoard::HostRegion::Store(u32 offset, u32 width, u32 value)
 {
     const u32 reg = m_first + offset;
+    if (reg == kRegGangPort || reg == kRegSinglePort)
+        AdvanceNs(m_portExtraNs);
     if (reg == kRegGangPort) {
         if (width != 2) {
             m_board.Violation("gang port written with a width of " + std::to_string(width));
