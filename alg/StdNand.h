@@ -115,6 +115,7 @@ public:
 
     // --- Power up, identification and power down (StdNandPower.cpp) ----------------------
     void InitAPIParams(NAND_API_PARMS* p);
+    void EngineAndPinsSetUp();
     bool IDCheckLoop(int tries);
 
     // --- Factory bad-block detection (StdNandBadBlock.cpp) -------------------------------

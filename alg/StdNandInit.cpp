@@ -155,13 +155,7 @@ void StdNand::Initialize()
     ose::dbgprintf("m_uSdelayBusyPoll = #%d(uS)\n", static_cast<int>(m_uSdelayBusyPoll));
 
     // --- The engine --------------------------------------------------------------------------
-    if (m_nand_api_p->SpeedUpInstalled()) {
-        NAND_API_PARMS parms;
-        InitAPIParams(&parms);
-        m_nand_api_p->SetFPGADefaults();
-        m_nand_api_p->SM_InitNandParameters(&parms);
-    }
-    m_nand_api_p->InitPins(m_CePin, m_WePin, m_OePin, m_AlePin, m_ClePin);
+    EngineAndPinsSetUp();
 
     // --- The scheme --------------------------------------------------------------------------
     BadBlockMgr::GetAllBBSchemes();

@@ -92,13 +92,7 @@ void StdNand::SetUpPrePowerUp()
     std::memset(m_PrimaryBadBlockInfo_p, 0, m_DevBlocks);
     std::memset(m_SecondaryBadBlockInfo_p, 0, m_DevBlocks);
 
-    if (m_nand_api_p->SpeedUpInstalled()) {
-        NAND_API_PARMS p;
-        InitAPIParams(&p);
-        m_nand_api_p->SetFPGADefaults();
-        m_nand_api_p->SM_InitNandParameters(&p);
-    }
-    m_nand_api_p->InitPins(m_CePin, m_WePin, m_OePin, m_AlePin, m_ClePin);
+    EngineAndPinsSetUp();
     if (m_FlashProgAPI_p->PinAvailable(m_pinSE))
         m_FlashProgAPI_p->PinLevelSet(m_pinSE, 0, 0, 0);
     // Write protect stays asserted while the supplies rise.
@@ -134,6 +128,19 @@ void StdNand::InitAPIParams(NAND_API_PARMS* p)
     p->WaitStates = m_EngineWaitStates;
     p->TwoByteReadCmd = (m_DevParms_p->DevFlags1 & FLAGS1_LARGE_PAGE) != 0 ? 1 : 0;
     p->uSdelayBusyPoll = m_uSdelayBusyPoll;
+}
+
+// The engine takes the device's geometry and timing where it is fitted; the pins are set
+// either way.
+void StdNand::EngineAndPinsSetUp()
+{
+    if (m_nand_api_p->SpeedUpInstalled()) {
+        NAND_API_PARMS parms;
+        InitAPIParams(&parms);
+        m_nand_api_p->SetFPGADefaults();
+        m_nand_api_p->SM_InitNandParameters(&parms);
+    }
+    m_nand_api_p->InitPins(m_CePin, m_WePin, m_OePin, m_AlePin, m_ClePin);
 }
 
 void StdNand::SetUpPostPowerUp()
