@@ -35,16 +35,6 @@ struct EraseRig : coretest::CoreRig {
 
     sim::NandChip& Chip(int dut) { return rig->Chip(dut); }
 
-    // The factory marks of DUT d: 0x00 at column 2048 of pages 0 and 1.
-    void FactoryBad(int dut, const Blocks& blocks)
-    {
-        for (u32 b : blocks) {
-            sim::FactoryMark m;
-            m.block = b;
-            Chip(dut).AddFactoryBadBlock(m);
-        }
-    }
-
     std::vector<u8> Page(int dut, u32 block, u32 page)
     {
         std::vector<u8> bytes(kPage);
@@ -104,20 +94,6 @@ struct EraseRig : coretest::CoreRig {
         r = PowerUp();
         ASSERT_FALSE(r.raised) << r.error.code << " " << r.error.message;
     }
-    sim::CallResult PowerUp()
-    {
-        return Run("PowerUp", [this] {
-            alg->PowerUp();
-            return 0;
-        });
-    }
-    sim::CallResult PowerDown()
-    {
-        return Run("PowerDown", [this] {
-            alg->PowerDown();
-            return 0;
-        });
-    }
     sim::CallResult Erase()
     {
         // As the host reaches it: through the flash interface of the TWAlgorithm part.
@@ -127,16 +103,6 @@ struct EraseRig : coretest::CoreRig {
     {
         ImagePageInfo w = Host().Window(sim::WINDOW_MEMORY, 0, blocks);
         return Run("Program", [this, &w] { return alg->Program(w); });
-    }
-
-    // The DUT mask of the host's failure reports with this operation.
-    u8 FailedWith(int op) const
-    {
-        u8 mask = 0;
-        for (const sim::FailureReport& f : rig->Host().Failures())
-            if (f.op == op)
-                mask = static_cast<u8>(mask | f.dutMask);
-        return mask;
     }
 };
 
