@@ -1,7 +1,7 @@
 #include "PrepScheme.h"
 
-#include "BBMgr_Skip.h"
 #include "BBSchemeRegister.h"
+#include "common/PlacedSkip.h"
 
 #include <cstring>
 
@@ -21,25 +21,14 @@ void Reset()
     g_asks.clear();
 }
 
-class PrepScheme : public BBMgr_Skip {
+class PrepScheme : public testcommon::PlacedSkip {
 public:
     static BadBlockMgr* Construct(BB_SCHEME_PARAMS* params)
     {
         return new (ALIGNED_BUF_POOL) PrepScheme(BB_SCHEME_ARGS(params), 0);
     }
 
-    PrepScheme(BB_SCHEME_CTOR_PARAMS) : BBMgr_Skip(BB_SCHEME_CTOR_ARGS) {}
-
-    void BlockNumTranslate(u32 logical, u32* phys) override
-    {
-        auto it = g_script.translate.find(logical);
-        if (it == g_script.translate.end()) {
-            BBMgr_Skip::BlockNumTranslate(logical, phys);
-            return;
-        }
-        for (int d = 0; d < 4; ++d)
-            phys[d] = it->second[d];
-    }
+    PrepScheme(BB_SCHEME_CTOR_PARAMS) : PlacedSkip(BB_SCHEME_CTOR_ARGS, g_script.translate) {}
 
     void PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info) override
     {

@@ -1,7 +1,7 @@
 #include "ReadScheme.h"
 
-#include "BBMgr_Skip.h"
 #include "BBSchemeRegister.h"
+#include "common/PlacedSkip.h"
 
 namespace readtest {
 
@@ -22,25 +22,14 @@ void Reset()
     g_notifies = 0;
 }
 
-class ReadScheme : public BBMgr_Skip {
+class ReadScheme : public testcommon::PlacedSkip {
 public:
     static BadBlockMgr* Construct(BB_SCHEME_PARAMS* params)
     {
         return new (ALIGNED_BUF_POOL) ReadScheme(BB_SCHEME_ARGS(params), 0);
     }
 
-    ReadScheme(BB_SCHEME_CTOR_PARAMS) : BBMgr_Skip(BB_SCHEME_CTOR_ARGS) {}
-
-    void BlockNumTranslate(u32 logical, u32* phys) override
-    {
-        auto it = g_script.translate.find(logical);
-        if (it == g_script.translate.end()) {
-            BBMgr_Skip::BlockNumTranslate(logical, phys);
-            return;
-        }
-        for (int d = 0; d < 4; ++d)
-            phys[d] = it->second[d];
-    }
+    ReadScheme(BB_SCHEME_CTOR_PARAMS) : PlacedSkip(BB_SCHEME_CTOR_ARGS, g_script.translate) {}
 
     bool BBMDisturbBlankCheck() override { return g_script.disturb; }
 

@@ -1,7 +1,7 @@
 #include "StreamScheme.h"
 
-#include "BBMgr_Skip.h"
 #include "BBSchemeRegister.h"
+#include "common/PlacedSkip.h"
 
 #include <cstring>
 
@@ -20,24 +20,13 @@ void Reset()
     g_pseudoAsks = 0;
 }
 
-class StreamScheme : public BBMgr_Skip {
+class StreamScheme : public testcommon::PlacedSkip {
 public:
     static BadBlockMgr* Construct(BB_SCHEME_PARAMS* params)
     {
         return new (ALIGNED_BUF_POOL) StreamScheme(BB_SCHEME_ARGS(params), 0);
     }
-    StreamScheme(BB_SCHEME_CTOR_PARAMS) : BBMgr_Skip(BB_SCHEME_CTOR_ARGS) {}
-
-    void BlockNumTranslate(u32 logical, u32* phys) override
-    {
-        auto it = g_script.translate.find(logical);
-        if (it == g_script.translate.end()) {
-            BBMgr_Skip::BlockNumTranslate(logical, phys);
-            return;
-        }
-        for (int d = 0; d < 4; ++d)
-            phys[d] = it->second[d];
-    }
+    StreamScheme(BB_SCHEME_CTOR_PARAMS) : PlacedSkip(BB_SCHEME_CTOR_ARGS, g_script.translate) {}
 
     u32 NumWordsProgPerPageGet(u32 block, u32 page) override
     {
