@@ -55,13 +55,15 @@ struct ProgVerRig : coretest::CoreRig {
         Host().SetValue("Bad block handling type", j.scheme);
         for (const auto& s : j.settings)
             Host().SetValue(s.first, s.second);
-        for (int d = 0; d < 4; ++d) {
-            for (u32 b : j.bad[d]) {
-                sim::FactoryMark m;
-                m.block = b;
-                rig->Chip(d).AddFactoryBadBlock(m);
-            }
-        }
+        for (int d = 0; d < 4; ++d)
+            FactoryBad(d, std::vector<u32>(j.bad[d].begin(), j.bad[d].end()));
+        return InitializeAndPowerUp();
+    }
+
+    // Initialises, makes the image and powers up through the host's interface; false (with a
+    // test failure) when either raised.
+    bool InitializeAndPowerUp()
+    {
         sim::CallResult r = Initialize();
         EXPECT_FALSE(r.raised) << r.error.text;
         if (r.raised)

@@ -70,17 +70,7 @@ struct Otp : readtest::ReadRig {
         if (!alg)
             return false;
         FlashAlg64::ToTWAlgorithm(alg)->ProgApiPtrSet(&Host());
-        sim::CallResult r = Initialize();
-        EXPECT_FALSE(r.raised) << r.error.text;
-        if (r.raised)
-            return false;
-        MakeImage();
-        r = Run("PowerUp", [this] {
-            FlashAlg64::ToTWAlgorithm(alg)->PowerUp();
-            return 0;
-        });
-        EXPECT_FALSE(r.raised) << r.error.text;
-        return !r.raised;
+        return InitializeAndPowerUp();
     }
 
     // The last device block and both OTP sectors.
