@@ -69,6 +69,27 @@ struct StreamRig : progver::ProgVerRig {
         EXPECT_EQ(PRIMED_BYTES + Engine().streamBytes, end);
     }
 
+    // The streamed window of the first blocks programmed and verified on the engine path, as
+    // a window from memory would be: every page landed, nothing loaded from the stream and no
+    // position reported. False (with a test failure) when either call raised: the test ends.
+    bool ExpectEnginePathJob(u32 blocks)
+    {
+        sim::CallResult r = ProgramStreamed(0, blocks, false);
+        EXPECT_FALSE(r.raised) << r.error.text;
+        if (r.raised)
+            return false;
+        EXPECT_EQ(0, r.result);
+        r = VerifyStreamed(0, blocks, false);
+        EXPECT_FALSE(r.raised) << r.error.text;
+        if (r.raised)
+            return false;
+        EXPECT_EQ(0, r.result);
+        ExpectLanded();
+        EXPECT_EQ(Engine().streamLoads, 0u);
+        EXPECT_TRUE(Host().StreamReports().empty());
+        return true;
+    }
+
     bool DebugHas(const std::string& s) const { return sim::DebugText().find(s) != std::string::npos; }
 
     void ExpectClean()

@@ -475,15 +475,8 @@ TEST_P(StreamSwitchOffTest, StreamedWindowTakesTheEnginePath)
     EXPECT_FALSE(EventHas("WARNNING: Translane can't fully support"));
     EXPECT_FALSE(alg->IsSupported(AlgorithmTypes::ALG_SUPPORT_TL));
     // The module reads the window as it reads any other.
-    sim::CallResult r = ProgramStreamed(0, 2, false);
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    r = VerifyStreamed(0, 2, false);
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    ExpectLanded();
-    EXPECT_EQ(Engine().streamLoads, 0u);
-    EXPECT_TRUE(Host().StreamReports().empty());
+    if (!ExpectEnginePathJob(2))
+        return;
     EXPECT_GT(Engine().programs, 0u);
     ExpectClean();
 }
@@ -533,15 +526,8 @@ TEST_F(StreamRig, SeveralDiesSwitchStreamingOffAndTakeTheEnginePath)
     ASSERT_FALSE(r.raised) << r.error.text;
     Host().BeginJob();
 
-    r = ProgramStreamed(0, 2, false);
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    r = VerifyStreamed(0, 2, false);
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    ExpectLanded();
-    EXPECT_EQ(Engine().streamLoads, 0u);
-    EXPECT_TRUE(Host().StreamReports().empty());
+    if (!ExpectEnginePathJob(2))
+        return;
     EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
     ExpectClean();
 }
