@@ -140,6 +140,7 @@ public:
     // --- Program (StdNandProgram.cpp) -----------------------------------------------------
     OP_RESULT_E Program_Std(ImagePageInfo& info);
     OP_RESULT_E Program_SM(ImagePageInfo& info);
+    OP_RESULT_E ProgramFinish(OP_RESULT_E r);
 
     // --- Verify and error-bit allowances (StdNandVerify.cpp) -----------------------------
     OP_RESULT_E Verify_Std(ImagePageInfo& info);

@@ -65,11 +65,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::Program_Std(ImagePageInfo& info)
     if (r == OP_RESULT_OK)
         r = BlockLoop(*this, m_FlashProgAPI_p, m_DevParms_p, info, end, static_cast<u32>(m_SectorBase), true,
                       SWITCH_KEEP, &StdNand::ProgramBlock_Std, OP_RESULT_PROGRAM_FAIL);
-    if (r == OP_RESULT_OK)
-        r = ProgStatusCheck();
-    if (ResetDevice() != 0)
-        r = OP_RESULT_PROGRAM_FAIL;
-    return r;
+    return ProgramFinish(r);
 }
 
 AlgorithmTypes::OP_RESULT_E StdNand::Program_SM(ImagePageInfo& info)
@@ -94,11 +90,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::Program_SM(ImagePageInfo& info)
         r = BlockLoop(*this, m_FlashProgAPI_p, m_DevParms_p, info, end, 0, true, SWITCH_RESET, &StdNand::ProgramBlock_SM,
                       OP_RESULT_PROGRAM_FAIL);
     m_nand_api_p->SM_ResetSwitchMask();
-    if (r == OP_RESULT_OK)
-        r = ProgStatusCheck();
-    if (ResetDevice() != 0)
-        r = OP_RESULT_PROGRAM_FAIL;
-    return r;
+    return ProgramFinish(r);
 }
 
 // --- Page loops --------------------------------------------------------------------------------
@@ -287,6 +279,17 @@ AlgorithmTypes::OP_RESULT_E StdNand::GetProgResult(u32 block, u32*, u32 page)
     if (!MisCompare(DEV_OP_PROGRAM, static_cast<u8>(v & 0xFF), DeviceAddrCompute(block, page), expected))
         return OP_RESULT_PROGRAM_FAIL;
     return OP_RESULT_OK;
+}
+
+// The end of every program pass: the chips' status once the pages went well, then a reset,
+// whose failure fails the pass whatever came before.
+AlgorithmTypes::OP_RESULT_E StdNand::ProgramFinish(OP_RESULT_E r)
+{
+    if (r == OP_RESULT_OK)
+        r = ProgStatusCheck();
+    if (ResetDevice() != 0)
+        r = OP_RESULT_PROGRAM_FAIL;
+    return r;
 }
 
 AlgorithmTypes::OP_RESULT_E StdNand::ProgStatusCheck()

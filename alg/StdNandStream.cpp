@@ -423,9 +423,5 @@ AlgorithmTypes::OP_RESULT_E StdNand::PV_TL(ImagePageInfo& info, DEV_OP_E op)
     // A first pass ran on after the host refused a report: the operation still failed.
     if (r == OP_RESULT_OK && pass.refused)
         r = pass.fail;
-    if (r == OP_RESULT_OK)
-        r = ProgStatusCheck();
-    if (ResetDevice() != 0)
-        r = OP_RESULT_PROGRAM_FAIL;
-    return r;
+    return ProgramFinish(r);
 }
