@@ -23,14 +23,6 @@ const u32 NO_LIMIT = 0x0FFFFFFF;
 const int MAX_SECTOR_ROWS = 64; // rows of 512 bytes: room for pages of up to 32 KiB
 const u32 TEXT_MAX = 200;
 
-int BitCount(u32 v)
-{
-    int n = 0;
-    for (; v; v &= v - 1)
-        ++n;
-    return n;
-}
-
 u32 VerifyRangeEnd(FlashProgAPI* host, BadBlockMgr* scheme, const ImagePageInfo& info)
 {
     const int* op = host->OperationGet();
@@ -225,7 +217,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::PageVerifySet(u32 block, u32 page, u8* data
             if (!(differs & (1u << d)) || static_cast<u32>(cnt[d]) > allowed)
                 continue;
             const u16 got = platform::Rd(m_DutDataReg_p[d]);
-            cnt[d] += BitCount(static_cast<u16>(expected[d] ^ got) & bitsMask);
+            cnt[d] += NANDHardwareAPI::BitCount(static_cast<u16>(expected[d] ^ got) & bitsMask);
             if (!over[d]) {
                 at[d] = i;
                 over[d] = static_cast<u32>(cnt[d]) > limit[d];

@@ -49,6 +49,9 @@ public:
     bool IsTLSupported() const { return m_TLRevision >= 2 || m_FPGAVersion == 0xF117; }
     bool HasBitErrRecords() const { return m_FPGA_BitErr_p != nullptr; }
 
+    // The bits set in v: the error bits of a compared word, wherever the processor counts them.
+    static int BitCount(u32 v);
+
     [[noreturn]] void ExceptionThrow(u32 code, u16 line, const char* file, const char* message);
 
     // Pins.

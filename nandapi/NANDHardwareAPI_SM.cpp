@@ -40,14 +40,6 @@ const u32 SHARED_SECOND_BUF_OFS = 0x1000;
 
 u32 PagesField(int pages) { return (static_cast<u32>(pages - 1) & 0x3F) << 24; }
 
-int BitCount(u32 v)
-{
-    int n = 0;
-    for (; v; v &= v - 1)
-        ++n;
-    return n;
-}
-
 } // namespace
 
 // --- Page buffers and addresses --------------------------------------------------------------
@@ -214,6 +206,14 @@ void NANDHardwareAPI::TL_StartOp(AlgorithmTypes::DEV_OP_E op, u32 count, u32 bra
 }
 
 // --- Compares counted by the processor -------------------------------------------------------
+
+int NANDHardwareAPI::BitCount(u32 v)
+{
+    int n = 0;
+    for (; v; v &= v - 1)
+        ++n;
+    return n;
+}
 
 // Each byte (bus word) goes to the compare register and the gang data port is read; for every
 // DUT that differed and is still within its allowance the differing bits are counted from
