@@ -166,6 +166,7 @@ private:
     BusAddr SecondBufAddr() const;
     void FPGARegisterTest();
     void FPGATest_BRAM();
+    void SM_BufferStart(u32 count, bool second, u32 startBit);
     u8 SM_WaitResult(u32 maxReads, const char* who);
     void CountBitErrors(u32 index, u16 value, u16 bits, int allowed, int errors[4], u32 firstFail[4]);
     void ThrowF(u32 code, u16 line, const char* file, const char* format, ...)

@@ -102,7 +102,8 @@ void NANDHardwareAPI::SM_SetInterleavedVerify(bool on)
 
 // --- State machine ---------------------------------------------------------------------------
 
-void NANDHardwareAPI::SM_DataWriteBuff8(u32 count, bool second)
+// The transfer's size and page buffer, then the start bit: the engine starts on that write.
+void NANDHardwareAPI::SM_BufferStart(u32 count, bool second, u32 startBit)
 {
     u32 xfer = count & 0xFFFF;
     if (second)
@@ -110,18 +111,14 @@ void NANDHardwareAPI::SM_DataWriteBuff8(u32 count, bool second)
     Wr(m_SM_XFER_REG, xfer);
     if (IsTranslaneFPGA())
         Wr(m_SM_BRAM_ADDR_REG, second ? m_HalfPageRam : 0);
-    SetBits32(m_SM_CTRL_REG, SM_CTRL_START_PROG);
+    SetBits32(m_SM_CTRL_REG, startBit);
 }
+
+void NANDHardwareAPI::SM_DataWriteBuff8(u32 count, bool second) { SM_BufferStart(count, second, SM_CTRL_START_PROG); }
 
 u32 NANDHardwareAPI::SM_DataCompareBuff8(u32 count, bool second, bool form)
 {
-    u32 xfer = count & 0xFFFF;
-    if (second)
-        xfer |= XFER_SECOND_BUF | (m_SecondBufOffset << 16);
-    Wr(m_SM_XFER_REG, xfer);
-    if (IsTranslaneFPGA())
-        Wr(m_SM_BRAM_ADDR_REG, second ? m_HalfPageRam : 0);
-    SetBits32(m_SM_CTRL_REG, form ? SM_CTRL_START_COMP : SM_CTRL_START_COMP2);
+    SM_BufferStart(count, second, form ? SM_CTRL_START_COMP : SM_CTRL_START_COMP2);
     return 0;
 }
 
