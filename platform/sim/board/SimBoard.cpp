@@ -448,15 +448,17 @@ u8 SimBoard::StrobeMask() const
 
 u8 SimBoard::TakingPart() const { return StrobeMask(); }
 
+// The ports carry every byte of a host-driven page: the cycle record is built only when a
+// trace asks for it.
 void SimBoard::GangWrite(u16 value)
 {
     if (m_op)
         Violation("gang port written while the engine is busy");
-    NandCycle c{};
-    c.timeNs = NowNs();
     if (Reg32(kRegPinConfig) & 0x40) {
         // The processor drives the data bus: no strobe reaches the chips.
         if (m_trace.nand) {
+            NandCycle c{};
+            c.timeNs = NowNs();
             c.kind = CycleKind_E::BUS_DRIVE;
             c.result = value;
             TraceCycle(c);
@@ -469,15 +471,15 @@ void SimBoard::GangWrite(u16 value)
         Violation("gang write with CLE and ALE both set");
         return;
     }
-    c.kind = cle ? CycleKind_E::COMMAND : ale ? CycleKind_E::ADDRESS : CycleKind_E::DATA_IN;
-    c.duts = StrobeMask();
+    const u8 duts = StrobeMask();
     const u16 enable = Reg16(kRegAddrEnable);
+    u8 values[4] = {0, 0, 0, 0};
     for (int d = 0; d < 4; ++d) {
-        if (!(c.duts & (1 << d)))
+        if (!(duts & (1 << d)))
             continue;
         const u16 own = Reg16(kRegDutAddr + 2 * d);
         const u8 b = static_cast<u8>(((value & ~enable) | (own & enable)) & kBusWidthMask);
-        c.value[d] = b;
+        values[d] = b;
         NandChip* chip = m_chips[d];
         if (cle)
             chip->CommandCycle(b);
@@ -486,8 +488,14 @@ void SimBoard::GangWrite(u16 value)
         else
             chip->DataInCycle(b);
     }
-    if (m_trace.nand)
+    if (m_trace.nand) {
+        NandCycle c{};
+        c.timeNs = NowNs();
+        c.kind = cle ? CycleKind_E::COMMAND : ale ? CycleKind_E::ADDRESS : CycleKind_E::DATA_IN;
+        c.duts = duts;
+        std::memcpy(c.value, values, sizeof c.value);
         TraceCycle(c);
+    }
 }
 
 u16 SimBoard::GangRead()
@@ -496,32 +504,37 @@ u16 SimBoard::GangRead()
         Violation("gang port read while the engine is busy");
     const u8 strobe = StrobeMask();
     const u8 active = ActiveMask();
-    const u16 cmp = Reg16(kRegCompare), mask = Reg16(kRegCompareMask);
+    const u16 cmp = Reg16(kRegCompare);
+    const u16 care = static_cast<u16>(~Reg16(kRegCompareMask) & kBusWidthMask);
     const bool perDut = Reg16(kRegNandMode) & 0x0008;
-    NandCycle c{};
-    c.timeNs = NowNs();
-    c.kind = CycleKind_E::DATA_OUT;
-    c.duts = strobe;
+    u8 values[4] = {0, 0, 0, 0};
     u16 mismatch = 0;
     for (int d = 0; d < 4; ++d) {
+        const u8 bit = static_cast<u8>(1 << d);
         u8 x;
-        if (strobe & (1 << d))
+        if (strobe & bit)
             x = m_chips[d]->DataOutCycle();
-        else if (active & (1 << d))
+        else if (active & bit)
             x = m_cfg.floatingValue; // an active socket that does not drive the bus
         else
             continue;
         SetReg16(kRegDutData + 2 * d, x);
-        c.value[d] = x;
-        if (!(active & (1 << d)))
+        values[d] = x;
+        if (!(active & bit))
             continue;
         const u16 expected = perDut ? Reg16(kRegDutAddr + 2 * d) : cmp;
-        if ((x ^ expected) & ~mask & kBusWidthMask)
-            mismatch |= static_cast<u16>(1 << d);
+        if ((x ^ expected) & care)
+            mismatch |= bit;
     }
-    c.result = mismatch;
-    if (m_trace.nand)
+    if (m_trace.nand) {
+        NandCycle c{};
+        c.timeNs = NowNs();
+        c.kind = CycleKind_E::DATA_OUT;
+        c.duts = strobe;
+        std::memcpy(c.value, values, sizeof c.value);
+        c.result = mismatch;
         TraceCycle(c);
+    }
     return mismatch;
 }
 

@@ -708,8 +708,6 @@ void NandChip::AddressCycle(u8 address)
     }
 }
 
-void NandChip::DataInCycle(u8 data) { DataIn(&data, 1); }
-
 void NandChip::DataIn(const u8* src, u32 count)
 {
     if (!Sees() || count == 0)
@@ -756,7 +754,7 @@ u8 NandChip::OutputByte()
     }
 }
 
-u8 NandChip::DataOutCycle()
+u8 NandChip::DataOutGeneral()
 {
     if (!Sees())
         return 0xFF;

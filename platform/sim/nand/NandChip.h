@@ -183,8 +183,26 @@ public:
     // An absent or unpowered chip ignores them and reads 0xFF.
     void CommandCycle(u8 command);
     void AddressCycle(u8 address);
-    void DataInCycle(u8 data);
-    u8 DataOutCycle();
+    // A host-driven page moves through these one byte at a time, so the usual case (a byte
+    // of a page being loaded or read out, nothing running) is settled here; every other case
+    // takes the general path, with the same effect.
+    void DataInCycle(u8 data)
+    {
+        if (Sees() && !m_run.active && m_phase == Phase_E::PROG_DATA && m_column < nand::kPageBytes) {
+            m_counters.dataInCycles++;
+            m_pageRegister[m_column++] = data;
+            return;
+        }
+        DataIn(&data, 1);
+    }
+    u8 DataOutCycle()
+    {
+        if (Sees() && !m_run.active && m_output == Output_E::PAGE && m_column < nand::kPageBytes) {
+            m_counters.dataOutCycles++;
+            return m_pageRegister[m_column++];
+        }
+        return DataOutGeneral();
+    }
     // Several data cycles in one call, with the effect of as many single cycles.
     void DataIn(const u8* src, u32 count);
     void DataOut(u8* dst, u32 count);
@@ -308,6 +326,7 @@ private:
     void ConfirmErase();
     void Reset();
     u8 OutputByte();
+    u8 DataOutGeneral();
     void ApplyProgram(u32 row, u32 bytes, u32 extraZeros, u32 seed);
     void ApplyErase(u32 block, u32 pages);
     void LoadPageRegister(u32 row);
