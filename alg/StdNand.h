@@ -104,6 +104,7 @@ public:
     void DisableAllDutsExcept(int dut, bool wasOn[NUM_DUTS]);
     void GenerateDevAddr(const u32 dieBlock[NUM_DUTS], u32 page, u32 set[5]);
     int BlkAddSet(u8 command, bool wait, u32 block, const u32 dieBlock[NUM_DUTS], u32 page, int polls, bool noColumn);
+    int ChipReset();
     int ResetDie();
     int ResetDevice();
     int BusyWait(int polls, DEV_OP_E op, u32 address, bool record);

@@ -234,9 +234,7 @@ int StdNand::BlkAddSet(u8 command, bool wait, u32 block, const u32 dieBlock[NUM_
     const u32 flags2 = m_DevParms_p->DevFlags2;
     if (((flags2 & FLAGS2_RESET_BEFORE_PROGRAM) && command == CMD_PROGRAM) ||
         ((flags2 & FLAGS2_RESET_BEFORE_READ) && (command == CMD_READ || command == CMD_READ_CONFIRM))) {
-        stdnand::ChipEnablePulse(m_nand_api_p, m_CePin);
-        stdnand::Command(m_nand_api_p, CMD_RESET);
-        if (BusyWait(static_cast<int>(m_reset_timeout), DEV_OP_READ, 0, true) != 0)
+        if (ChipReset() != 0)
             return 1;
     }
 
@@ -266,11 +264,18 @@ int StdNand::BlkAddSet(u8 command, bool wait, u32 block, const u32 dieBlock[NUM_
 
 // --- Resets -----------------------------------------------------------------------------------
 
-int StdNand::ResetDie()
+// The reset command on the chips, after a chip-enable pulse, and the wait for them; 0 once
+// every socket is ready.
+int StdNand::ChipReset()
 {
     stdnand::ChipEnablePulse(m_nand_api_p, m_CePin);
     stdnand::Command(m_nand_api_p, CMD_RESET);
-    if (BusyWait(static_cast<int>(m_reset_timeout), DEV_OP_READ, 0, true) != 0)
+    return BusyWait(static_cast<int>(m_reset_timeout), DEV_OP_READ, 0, true);
+}
+
+int StdNand::ResetDie()
+{
+    if (ChipReset() != 0)
         return 1;
     // A read of page 0 of block 0 leaves the chips in read mode.
     const u32 block0[NUM_DUTS] = {0, 0, 0, 0};

@@ -25,7 +25,6 @@ const u8 CMD_READ = 0x00;
 const u8 CMD_READ_CONFIRM = 0x30;
 const u8 CMD_READ_SPARE = 0x50;
 const u8 CMD_PROGRAM_CONFIRM = 0x10;
-const u8 CMD_RESET = 0xFF;
 
 const u32 FLAGS1_LARGE_PAGE = 0x11;
 const u32 FLAGS1_CONFIRM_AGAIN = 0x10;
@@ -375,9 +374,7 @@ int StdNand::BadBlockMemUpdate(u8* info)
                 for (int j = 0; j < markPages; ++j) {
                     const u32 page = static_cast<u32>(GetRealBBMarkPage(static_cast<int>(b), j));
                     if (parms->DevFlags2 & FLAGS2_RESET_BEFORE_MARK_READ) {
-                        stdnand::ChipEnablePulse(m_nand_api_p, m_CePin);
-                        stdnand::Command(m_nand_api_p, CMD_RESET);
-                        if (BusyWait(static_cast<int>(m_reset_timeout), DEV_OP_READ, 0, true) != 0) {
+                        if (ChipReset() != 0) {
                             stop = true;
                             break;
                         }
