@@ -294,15 +294,21 @@ protected:
         StreamRig::TearDown();
         Reset();
     }
+
+    // Started as a job of that many image blocks under the test scheme.
+    bool StartSchemeJob(u32 blocks)
+    {
+        Job j;
+        j.scheme = kStreamSchemeId;
+        j.blocks = blocks;
+        return StartJob(j);
+    }
 };
 
 TEST_F(StreamSchemeTest, GangPageFromTheSchemesOwnBufferIsRefused)
 {
     Script().ownGang = {{1, 4}};
-    Job j;
-    j.scheme = kStreamSchemeId;
-    j.blocks = 2;
-    ASSERT_TRUE(StartJob(j));
+    ASSERT_TRUE(StartSchemeJob(2));
     sim::CallResult r = ProgramStreamed(0, 2);
     ASSERT_TRUE(r.raised);
     EXPECT_EQ(r.error.code, 553u);
@@ -313,10 +319,7 @@ TEST_F(StreamSchemeTest, GangPageFromTheSchemesOwnBufferIsRefused)
 TEST_F(StreamSchemeTest, PerSocketPageIsWrittenByTheProcessorAndTheStreamStaysInStep)
 {
     Script().perSocket = {{1, 5}};
-    Job j;
-    j.scheme = kStreamSchemeId;
-    j.blocks = 3;
-    ASSERT_TRUE(StartJob(j));
+    ASSERT_TRUE(StartSchemeJob(3));
     sim::CallResult r = ProgramStreamed(0, 3);
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_EQ(0, r.result);
@@ -346,10 +349,7 @@ TEST_F(StreamSchemeTest, PerSocketPageIsWrittenByTheProcessorAndTheStreamStaysIn
 TEST_F(StreamSchemeTest, PartialPageIsRefused)
 {
     Script().halfPages = {{0, 9}};
-    Job j;
-    j.scheme = kStreamSchemeId;
-    j.blocks = 1;
-    ASSERT_TRUE(StartJob(j));
+    ASSERT_TRUE(StartSchemeJob(1));
     sim::CallResult r = ProgramStreamed(0, 1);
     ASSERT_TRUE(r.raised);
     EXPECT_EQ(r.error.code, 553u);
@@ -368,10 +368,7 @@ class StreamPerSocketFailTest : public StreamSchemeTest, public ::testing::WithP
 TEST_P(StreamPerSocketFailTest, VerifyEndsWithItsFailureCode)
 {
     Script().perSocket = {{1, 5}};
-    Job j;
-    j.scheme = kStreamSchemeId;
-    j.blocks = 3;
-    ASSERT_TRUE(StartJob(j));
+    ASSERT_TRUE(StartSchemeJob(3));
     ASSERT_EQ(0, ProgramStreamed(0, 3).result);
     for (int d = 0; d < 4; ++d)
         FlipBits(d, 1, 5, 2);
@@ -396,10 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Passes, StreamPerSocketFailTest,
 TEST_F(StreamSchemeTest, SocketWithoutAPlaceSitsTheBlockOutAndOnePastTheDeviceFailsAlone)
 {
     Script().translate[1] = {0xFFFFFFFF, 1030, 1, 1};
-    Job j;
-    j.scheme = kStreamSchemeId;
-    j.blocks = 3;
-    ASSERT_TRUE(StartJob(j));
+    ASSERT_TRUE(StartSchemeJob(3));
     sim::CallResult r = ProgramStreamed(0, 3);
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_EQ(0, r.result);
