@@ -34,14 +34,6 @@ const mpf::LayoutCase* Layout(const std::string& what)
 
 class PartitionJob : public progver::ProgVerRig, public ::testing::WithParamInterface<JobCase> {
 protected:
-    sim::CallResult PowerDown()
-    {
-        return Run("PowerDown", [this] {
-            alg->PowerDown();
-            return 0;
-        });
-    }
-
     // The DUTs the host was told failed, all at power up's bad-block check.
     u8 FailedDuts() const
     {
