@@ -27,7 +27,8 @@ protected:
     BusAddr m_base;
 
 private:
-    u32 Access(u32 offset, u32 width, bool write, u32 value)
+    // Kept out of line: the port fast paths that fall back to it stay small.
+    [[gnu::noinline]] u32 Access(u32 offset, u32 width, bool write, u32 value)
     {
         m_board.Sync();
         if (write)

@@ -432,21 +432,39 @@ u8 SimBoard::CeLowMask() const
     return m_cePinLevel == 0 ? 0xF : 0; // standard mode: pin 8 is CE# of every socket
 }
 
-u8 SimBoard::StrobeMask() const
+// What the board gates a strobe with: power, CE# and the active mask. A socket's chip must
+// also be there; the port loops look at the chip anyway and check that on the way.
+u8 SimBoard::StrobeGate() const
 {
     if (!m_powered)
         return 0;
     u8 mask = CeLowMask();
     if (m_cfg.gateByActiveMask)
         mask &= ActiveMask();
+    return mask;
+}
+
+bool SimBoard::Strobed(u8 gate, int d) const { return (gate & (1 << d)) && m_chips[d] && m_chips[d]->Present(); }
+
+u8 SimBoard::StrobeMask() const
+{
+    const u8 gate = StrobeGate();
+    u8 mask = 0;
     for (int d = 0; d < 4; ++d) {
-        if ((mask & (1 << d)) && !(m_chips[d] && m_chips[d]->Present()))
-            mask &= static_cast<u8>(~(1 << d));
+        if (Strobed(gate, d))
+            mask |= static_cast<u8>(1 << d);
     }
     return mask;
 }
 
 u8 SimBoard::TakingPart() const { return StrobeMask(); }
+
+// What DUT d receives of a gang write: its own address bits where the enable register says.
+u8 SimBoard::DutByte(u16 value, u16 enable, int d) const
+{
+    const u16 own = Reg16(kRegDutAddr + 2 * d);
+    return static_cast<u8>(((value & ~enable) | (own & enable)) & kBusWidthMask);
+}
 
 // The ports carry every byte of a host-driven page: the cycle record is built only when a
 // trace asks for it.
@@ -471,15 +489,14 @@ void SimBoard::GangWrite(u16 value)
         Violation("gang write with CLE and ALE both set");
         return;
     }
-    const u8 duts = StrobeMask();
+    const u8 gate = StrobeGate();
     const u16 enable = Reg16(kRegAddrEnable);
-    u8 values[4] = {0, 0, 0, 0};
+    u8 duts = 0;
     for (int d = 0; d < 4; ++d) {
-        if (!(duts & (1 << d)))
+        if (!Strobed(gate, d))
             continue;
-        const u16 own = Reg16(kRegDutAddr + 2 * d);
-        const u8 b = static_cast<u8>(((value & ~enable) | (own & enable)) & kBusWidthMask);
-        values[d] = b;
+        duts |= static_cast<u8>(1 << d);
+        const u8 b = DutByte(value, enable, d);
         NandChip* chip = m_chips[d];
         if (cle)
             chip->CommandCycle(b);
@@ -493,7 +510,10 @@ void SimBoard::GangWrite(u16 value)
         c.timeNs = NowNs();
         c.kind = cle ? CycleKind_E::COMMAND : ale ? CycleKind_E::ADDRESS : CycleKind_E::DATA_IN;
         c.duts = duts;
-        std::memcpy(c.value, values, sizeof c.value);
+        for (int d = 0; d < 4; ++d) {
+            if (duts & (1 << d))
+                c.value[d] = DutByte(value, enable, d);
+        }
         TraceCycle(c);
     }
 }
@@ -502,24 +522,25 @@ u16 SimBoard::GangRead()
 {
     if (m_op)
         Violation("gang port read while the engine is busy");
-    const u8 strobe = StrobeMask();
+    const u8 gate = StrobeGate();
     const u8 active = ActiveMask();
     const u16 cmp = Reg16(kRegCompare);
     const u16 care = static_cast<u16>(~Reg16(kRegCompareMask) & kBusWidthMask);
     const bool perDut = Reg16(kRegNandMode) & 0x0008;
-    u8 values[4] = {0, 0, 0, 0};
+    u8 strobe = 0;
     u16 mismatch = 0;
     for (int d = 0; d < 4; ++d) {
         const u8 bit = static_cast<u8>(1 << d);
         u8 x;
-        if (strobe & bit)
+        if (Strobed(gate, d)) {
+            strobe |= bit;
             x = m_chips[d]->DataOutCycle();
-        else if (active & bit)
+        } else if (active & bit) {
             x = m_cfg.floatingValue; // an active socket that does not drive the bus
-        else
+        } else {
             continue;
+        }
         SetReg16(kRegDutData + 2 * d, x);
-        values[d] = x;
         if (!(active & bit))
             continue;
         const u16 expected = perDut ? Reg16(kRegDutAddr + 2 * d) : cmp;
@@ -531,7 +552,11 @@ u16 SimBoard::GangRead()
         c.timeNs = NowNs();
         c.kind = CycleKind_E::DATA_OUT;
         c.duts = strobe;
-        std::memcpy(c.value, values, sizeof c.value);
+        // Each DUT that drove the bus, or floated on it, left its byte in its data register.
+        for (int d = 0; d < 4; ++d) {
+            if ((strobe | active) & (1 << d))
+                c.value[d] = static_cast<u8>(Reg16(kRegDutData + 2 * d));
+        }
         c.result = mismatch;
         TraceCycle(c);
     }

@@ -223,7 +223,10 @@ private:
         m_regs[off + 1] = static_cast<u8>(v);
     }
     u8 CeLowMask() const;
+    u8 StrobeGate() const;
+    bool Strobed(u8 gate, int d) const;
     u8 StrobeMask() const;
+    u8 DutByte(u16 value, u16 enable, int d) const;
     void GangWrite(u16 value);
     u16 GangRead();
     u16 SingleRead();

@@ -63,10 +63,8 @@ void SimBus::Map(BusAddr base, u32 size, BusRegion* region, const std::string& n
     m_last = nullptr;
 }
 
-SimBus::Mapping& SimBus::Find(BusAddr a, u32 width, const char* what)
+SimBus::Mapping& SimBus::Search(BusAddr a, u32 width, const char* what)
 {
-    if (m_last && a - m_last->base < m_last->size && a - m_last->base + width <= m_last->size)
-        return *m_last;
     for (Mapping& m : m_maps) {
         if (a - m.base < m.size && a - m.base + width <= m.size) {
             m_last = &m;
@@ -122,10 +120,13 @@ void SimBus::CopyFromRam(void* dst, BusAddr src, u32 length)
 namespace {
 SimBus* g_bus = nullptr;
 
-SimBus& Bus()
+[[noreturn]] void NoBus() { throw SimFault("bus access with no simulated board installed"); }
+
+// Every access of the module passes here: the fault stays out of the way.
+inline SimBus& Bus()
 {
     if (!g_bus)
-        throw SimFault("bus access with no simulated board installed");
+        NoBus();
     return *g_bus;
 }
 } // namespace

@@ -73,7 +73,15 @@ private:
         BusRegion* region;
         std::string name;
     };
-    Mapping& Find(BusAddr a, u32 width, const char* what);
+    // Accesses come in runs on one region (a page through a port): the last region found is
+    // tried first, here, and the map searched only when it misses.
+    Mapping& Find(BusAddr a, u32 width, const char* what)
+    {
+        if (m_last && a - m_last->base < m_last->size && a - m_last->base + width <= m_last->size)
+            return *m_last;
+        return Search(a, width, what);
+    }
+    Mapping& Search(BusAddr a, u32 width, const char* what);
     std::vector<Mapping> m_maps;
     Mapping* m_last = nullptr;
 };
