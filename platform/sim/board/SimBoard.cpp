@@ -337,14 +337,15 @@ u32 SimBoard::DeviceRegion::MemCtrlLoad(u32 offset, u32 width)
         // The timer counts microseconds of virtual time.
         const u16 count = static_cast<u16>(static_cast<s64>(NowNs() / 1000) + m_board.m_timerOffset);
         u8 bytes[4];
-        std::memcpy(bytes, &m_board.m_memctrl[offset], width);
-        for (u32 i = 0; i < width; ++i) {
+        const u32 n = width < sizeof bytes ? width : static_cast<u32>(sizeof bytes);
+        std::memcpy(bytes, &m_board.m_memctrl[offset], n);
+        for (u32 i = 0; i < n; ++i) {
             if (offset + i == kTCN1)
                 bytes[i] = static_cast<u8>(count >> 8);
             else if (offset + i == kTCN1 + 1)
                 bytes[i] = static_cast<u8>(count);
         }
-        return Pick(bytes, width);
+        return Pick(bytes, n);
     }
     return Pick(&m_board.m_memctrl[offset], width);
 }
