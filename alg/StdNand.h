@@ -261,6 +261,24 @@ protected:
     void CtorInit();
 
 private:
+    // --- The steps of Initialize, in the order it runs them (StdNandInit.cpp) --------------
+    void BadBlockInfoAlloc();
+    void EngineCreate();
+    void BadBlockMarkSettingsRead();
+    void BusyPollDelaySet();
+    void SchemeBuild();
+    void ErrorBitSettingsRead();
+    void JobSettingsRead();
+    void ReadRegistersSetUp();
+    void VerifySettingsRead();
+    void PageBuffersPrepare();
+    void BadBlockDetectionStyleSet();
+    u32 DieInfoSetUp();
+    void SchemeBuffersPrepare();
+    void SafetyAndECCSettingsRead();
+    void StreamingSwitchOff(u32 dies);
+    void ExtraIDSettingsRead();
+
     void ParamsMemberSetUp(const StdNandParams* params, bool use8BitBBMark);
     void PinsCtor(StdNandParamsPins* params, NAND_OTP_Info* otp, NandDieInfo* dies, u64 dieAvailStart,
                   u64 dieImgStart, u64 dieAvailEnd, u64 dieImgEnd, u64 devAvailSize, bool use8BitBBMark, u16 line);

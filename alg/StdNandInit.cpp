@@ -72,14 +72,43 @@ NandDieInfo g_oneDie;
 
 } // namespace
 
+// The steps run in this order: each later step may rely on what an earlier one decided (the
+// scheme is built from the bad-block limit, the style query needs the scheme, the streaming
+// switch-off needs the free-page settings and the die count).
 void StdNand::Initialize()
 {
-    FlashProgAPI* api = m_FlashProgAPI_p;
-    char text[200];
-    u32 value = 0;
-
     ose::dbgprintf("*******StdNand was built at %s*******************\n", __TIME__);
 
+    BadBlockInfoAlloc();
+    TWAlgorithm::Initialize();
+    EngineCreate();
+    BadBlockMarkSettingsRead();
+    BusyPollDelaySet();
+    EngineAndPinsSetUp();
+    SchemeBuild();
+    m_FlashProgAPI_p->ParamStrGet(PARAM_STR_JOB); // asked for, not used
+    ErrorBitSettingsRead();
+    JobSettingsRead();
+    ReadRegistersSetUp();
+    VerifySettingsRead();
+    PageBuffersPrepare();
+    BadBlockDetectionStyleSet();
+    const u32 dies = DieInfoSetUp();
+    SchemeBuffersPrepare();
+
+    FlashProgAPI* api = m_FlashProgAPI_p;
+    api->EvtLogPost("While an addressed error report, The address is formatted as:\n");
+    api->EvtLogPost("BITS[31~12] == block index, BITS[11 ~ 0] == page index with in the block\n");
+
+    SafetyAndECCSettingsRead();
+    StreamingSwitchOff(dies);
+    ExtraIDSettingsRead();
+}
+
+// The per-block bad-block records of the two detections, built once for the module's life.
+void StdNand::BadBlockInfoAlloc()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
     if (!m_PrimaryBadBlockInfo_p) {
         m_PrimaryBadBlockInfo_p = static_cast<u8*>(api->MemAlloc(m_DevBlocks));
         if (!m_PrimaryBadBlockInfo_p)
@@ -91,17 +120,28 @@ void StdNand::Initialize()
             api->ExceptionRaise(ERR_SETTING, LINE_NO_SECONDARY_INFO, kSrcFile,
                                 "No enough memory m_SecondaryBadBlockInfo_p");
     }
+}
 
-    TWAlgorithm::Initialize();
-
+// The engine driver is built once; its detection runs on every initialisation.
+void StdNand::EngineCreate()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
     if (!m_nand_api_p)
         m_nand_api_p = NANDHardwareAPI::CreateObj();
     if (!m_nand_api_p)
         api->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "No enough memory for m_nand_api_p");
     if (m_nand_api_p->Initialize(api, m_DirectPinAdapter) != 0)
         api->ExceptionRaise(ERR_DATA, LINE_NANDAPI_INIT, kSrcFile, "NandAPI initialize failed");
+}
 
-    // --- Bad-block marks ---------------------------------------------------------------------
+// The bad-block limit, the mark's position and its compare mask; on x16 small-page devices the
+// position and mask are written into the special mark pattern as well.
+void StdNand::BadBlockMarkSettingsRead()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
+    char text[200];
+    u32 value = 0;
+
     if (api->SFValueGet(SF_BB_MAX, &value) && value < m_DevBlocks)
         m_BlkBadMax = value;
 
@@ -149,15 +189,21 @@ void StdNand::Initialize()
     }
     ose::dbgprintf("m_BlkBadMax = #%d, m_BadBlkmarkOffset = #%d, m_BBMarkCompMask = 0x%X\n", static_cast<int>(m_BlkBadMax),
                    static_cast<int>(m_BadBlkmarkOffset), static_cast<unsigned>(m_BBMarkCompMask));
+}
 
+// The delay before the engine polls ready/busy, from the device's busy-time class.
+void StdNand::BusyPollDelaySet()
+{
     const u32 pollShift = (m_DevParms_p->DevFlags2 >> 8) & 0xF;
     m_uSdelayBusyPoll = pollShift == 0 ? 0 : 50 * (1u << pollShift) - 50;
     ose::dbgprintf("m_uSdelayBusyPoll = #%d(uS)\n", static_cast<int>(m_uSdelayBusyPoll));
+}
 
-    // --- The engine --------------------------------------------------------------------------
-    EngineAndPinsSetUp();
-
-    // --- The scheme --------------------------------------------------------------------------
+// The job's bad-block scheme, built once and told about the image; without one the
+// algorithm cannot go on.
+void StdNand::SchemeBuild()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
     BadBlockMgr::GetAllBBSchemes();
     if (!m_bb_mgr_p) {
         BadBlockMgr::BB_SCHEME_PARAMS params;
@@ -186,10 +232,16 @@ void StdNand::Initialize()
     }
     if (!m_bInitialized)
         api->ExceptionRaise(ERR_SETTING, LINE_INIT_FAILED, kSrcFile, "Initialization failed");
+}
 
-    api->ParamStrGet(PARAM_STR_JOB);
+// The image mark check and the bit errors a page and a chip may have; the page allowance is
+// held to what the fitted engine can count.
+void StdNand::ErrorBitSettingsRead()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
+    char text[200];
+    u32 value = 0;
 
-    // --- Verify and error-bit settings ---------------------------------------------------------
     m_CheckBBMarkInDataFile = true;
     if (api->SFValueGet(SF_CHECK_BBMARK, &value) && value == 0)
         m_CheckBBMarkInDataFile = false;
@@ -216,6 +268,15 @@ void StdNand::Initialize()
             api->ExceptionRaise(ERR_SETTING, LINE_PAGE_BITS_254, kSrcFile,
                                 "Error bits allowed per page exceeds maximum of 254");
     }
+}
+
+// The OTP blank check, the scheme ID the erase looks at, and zero filling of factory bad
+// blocks, which only a program job may ask for.
+void StdNand::JobSettingsRead()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
+    char text[200];
+    u32 value = 0;
 
     m_ForceOTPBlankCheck = false;
     if (api->SFValueGet(SF_FORCE_OTP_BLANK, &value))
@@ -239,7 +300,12 @@ void StdNand::Initialize()
         m_Fill00ToInitialBB = true;
         ose::dbgprintf("For intial bad blocks, Fill main area of the pages which exist BB mark to 0x00\n");
     }
+}
 
+// Where each socket's read byte shows, and which status bit means ready.
+void StdNand::ReadRegistersSetUp()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
     for (int n = 0; n < NUM_DUTS; ++n)
         m_DutDataReg_p[n] = static_cast<volatile u16*>(api->RegAddrGet(13 + n));
 
@@ -248,6 +314,14 @@ void StdNand::Initialize()
         m_ReadyBit = static_cast<u16>(1u << ((m_DevParms_p->DevFlags1 >> 20) & 0x7));
         ose::dbgprintf("Ready Bit status is 0x%X\n", static_cast<unsigned>(m_ReadyBit));
     }
+}
+
+// Whether programming verifies, and how many of the pages a verify compares.
+void StdNand::VerifySettingsRead()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
+    char text[200];
+    u32 value = 0;
 
     if (api->SFValueGet(SF_VERIFY_AFTER, &value)) {
         std::snprintf(text, sizeof text, "%s=%d", SF_VERIFY_AFTER, static_cast<int>(value));
@@ -273,8 +347,14 @@ void StdNand::Initialize()
             api->ExceptionRaise(ERR_SETTING, LINE_VERIFY_LEVEL, kSrcFile, text);
         }
     }
+}
 
-    // --- Buffers -------------------------------------------------------------------------------
+// The blank page, and the free-page records when the job skips free pages.
+void StdNand::PageBuffersPrepare()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
+    u32 value = 0;
+
     // The blank page is made afresh on every run; the one of an earlier run goes back first.
     if (m_BlankPage_p)
         api->MemFree(m_BlankPage_p);
@@ -285,60 +365,72 @@ void StdNand::Initialize()
 
     m_SkipFreePages = api->SFValueGet(SF_SKIP_FREE, &value) && value != 0;
     m_SkipLastFreeSpace = api->SFValueGet(SF_SKIP_LAST_FREE, &value) && value != 0;
-    if (m_SkipFreePages || m_SkipLastFreeSpace) {
-        if (m_SkipFreePages)
-            ose::dbgprintf("Within a block, Free Pages which is filled with all 0xFF will skip programming\n");
-        if (m_SkipLastFreeSpace)
-            ose::dbgprintf("Within a block, The last Free spaces which all pages are filled with all 0xFF will "
-                           "skip programming\n");
-        // One bit per image page, rounded up to whole bytes.
-        const u32 statusBytes = (m_ImgBlocks * m_PagesPerBlock + 7) / 8;
-        if (!m_pPageFreeStatus) {
-            m_pPageFreeStatus = static_cast<u8*>(api->MemAlloc(statusBytes));
-            if (!m_pPageFreeStatus)
-                api->ExceptionRaise(ERR_SETTING, LINE_NO_FREE_STATUS, kSrcFile, "No enough space for m_pPageFreeStatus");
-        }
-        if (!m_pBlockLastFreeSpaceBgnPage) {
-            m_pBlockLastFreeSpaceBgnPage = static_cast<u16*>(api->MemAlloc(m_ImgBlocks * 2));
-            if (!m_pBlockLastFreeSpaceBgnPage)
-                api->ExceptionRaise(ERR_SETTING, LINE_NO_LAST_FREE, kSrcFile,
-                                    "No enough space for m_pBlockLastFreeSpaceBgnPage");
-        }
-        std::memset(m_pPageFreeStatus, 0, statusBytes);
-        for (u32 b = 0; b < m_ImgBlocks; ++b)
-            m_pBlockLastFreeSpaceBgnPage[b] = 0xFFFF;
+    if (!m_SkipFreePages && !m_SkipLastFreeSpace)
+        return;
+    if (m_SkipFreePages)
+        ose::dbgprintf("Within a block, Free Pages which is filled with all 0xFF will skip programming\n");
+    if (m_SkipLastFreeSpace)
+        ose::dbgprintf("Within a block, The last Free spaces which all pages are filled with all 0xFF will "
+                       "skip programming\n");
+    // One bit per image page, rounded up to whole bytes.
+    const u32 statusBytes = (m_ImgBlocks * m_PagesPerBlock + 7) / 8;
+    if (!m_pPageFreeStatus) {
+        m_pPageFreeStatus = static_cast<u8*>(api->MemAlloc(statusBytes));
+        if (!m_pPageFreeStatus)
+            api->ExceptionRaise(ERR_SETTING, LINE_NO_FREE_STATUS, kSrcFile, "No enough space for m_pPageFreeStatus");
     }
+    if (!m_pBlockLastFreeSpaceBgnPage) {
+        m_pBlockLastFreeSpaceBgnPage = static_cast<u16*>(api->MemAlloc(m_ImgBlocks * 2));
+        if (!m_pBlockLastFreeSpaceBgnPage)
+            api->ExceptionRaise(ERR_SETTING, LINE_NO_LAST_FREE, kSrcFile,
+                                "No enough space for m_pBlockLastFreeSpaceBgnPage");
+    }
+    std::memset(m_pPageFreeStatus, 0, statusBytes);
+    for (u32 b = 0; b < m_ImgBlocks; ++b)
+        m_pBlockLastFreeSpaceBgnPage[b] = 0xFFFF;
+}
 
-    // --- Bad-block detection style -------------------------------------------------------------
+// Bad-block detection by the scheme's own marks instead of the factory marks; the scheme says
+// which kind of mark it reads.
+void StdNand::BadBlockDetectionStyleSet()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
+    u32 value = 0;
+
     m_BBMarkStyle = BadBlockMgr::BBMARK_DEFAULT;
     m_BBDetection = 0;
-    if (api->SFValueGet(SF_BB_DETECTION, &value)) {
-        m_BBDetection = value;
-        if (value != 0) {
-            const int style = m_bb_mgr_p->BB_QueryStyle();
-            m_BBMarkStyle = static_cast<BadBlockMgr::BBMARK_STYLE_E>(style);
-            Post2EvtLog("WARNNING! Use BBM specified BB mark style, this should normally only be for "
-                        "RE-PROGRAMMING!\n");
-            api->EvtLogPost("Please NOT insert programmed chips and blank chips together!\n");
-            switch (style) {
-            case BadBlockMgr::BBMARK_DEFAULT:
-                api->EvtLogPost("BBM Use BBMARK_DEFAULT BB mark style\n");
-                if (m_DevParms_p->DevFlags3 & FLAGS3_BBMARK_00_MEANS_BAD)
-                    api->EvtLogPost("value 0x00 of BB mark means bad block, otherwise good block\n");
-                break;
-            case BadBlockMgr::BBMARK_PAGECHECK:
-                api->EvtLogPost("BBM Use BBMARK_PAGECHECK BB mark style\n");
-                break;
-            case BadBlockMgr::BBMARK_TABLE:
-                api->EvtLogPost("BBM Use BBMARK_TABLE BB mark style\n");
-                break;
-            default:
-                api->ExceptionRaise(ERR_SETTING, LINE_BBMARK_STYLE, kSrcFile, "Error: Unknown BB MARK STYLE");
-            }
-        }
+    if (!api->SFValueGet(SF_BB_DETECTION, &value))
+        return;
+    m_BBDetection = value;
+    if (value == 0)
+        return;
+    const int style = m_bb_mgr_p->BB_QueryStyle();
+    m_BBMarkStyle = static_cast<BadBlockMgr::BBMARK_STYLE_E>(style);
+    Post2EvtLog("WARNNING! Use BBM specified BB mark style, this should normally only be for "
+                "RE-PROGRAMMING!\n");
+    api->EvtLogPost("Please NOT insert programmed chips and blank chips together!\n");
+    switch (style) {
+    case BadBlockMgr::BBMARK_DEFAULT:
+        api->EvtLogPost("BBM Use BBMARK_DEFAULT BB mark style\n");
+        if (m_DevParms_p->DevFlags3 & FLAGS3_BBMARK_00_MEANS_BAD)
+            api->EvtLogPost("value 0x00 of BB mark means bad block, otherwise good block\n");
+        break;
+    case BadBlockMgr::BBMARK_PAGECHECK:
+        api->EvtLogPost("BBM Use BBMARK_PAGECHECK BB mark style\n");
+        break;
+    case BadBlockMgr::BBMARK_TABLE:
+        api->EvtLogPost("BBM Use BBMARK_TABLE BB mark style\n");
+        break;
+    default:
+        api->ExceptionRaise(ERR_SETTING, LINE_BBMARK_STYLE, kSrcFile, "Error: Unknown BB MARK STYLE");
     }
+}
 
-    // --- Dies ----------------------------------------------------------------------------------
+// The die description (the whole device as one die when the device gives none); returns the
+// number of dies.
+u32 StdNand::DieInfoSetUp()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
     const u32 dies = ((m_DevParms_p->DevFlags3 >> FLAGS3_DIES_SHIFT) & 0xF) + 1;
     if (!m_DieInfo_p) {
         if (dies > 1)
@@ -359,33 +451,51 @@ void StdNand::Initialize()
         ose::dbgprintf("Force ZHII to use std mode\n");
     if (m_PageBytes % 4 != 0)
         ose::dbgprintf("Warnning, pagesize = #%dB not 4bytes aligned!\n", static_cast<int>(m_PageBytes));
+    return dies;
+}
 
+// What the scheme needs of the algorithm before the job: a note when it disturbs the blank
+// check, and the record of the blocks it has pre-programmed.
+void StdNand::SchemeBuffersPrepare()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
     if (m_bb_mgr_p->BBMDisturbBlankCheck())
         ose::dbgprintf("BBMDisturbBlankCheck return true, Please note it might not work properly while multi-die "
                        "supportted!\n");
 
     const u32 preProg = m_bb_mgr_p->GetNumBlocksPreProg();
-    if (preProg > 0) {
-        if (m_PreProgBlocks_p)
-            api->MemFree(m_PreProgBlocks_p);
-        m_PreProgBlocks_p = static_cast<u8*>(api->MemAlloc(preProg + 5));
-        if (!m_PreProgBlocks_p)
-            api->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "No enough memory for m_PreProgBlocks_p");
-        std::memset(m_PreProgBlocks_p, 0, preProg + 5);
-        ose::dbgprintf("#%d blocks needs to be pre-programmed!\n", static_cast<int>(preProg));
-    }
+    if (preProg == 0)
+        return;
+    if (m_PreProgBlocks_p)
+        api->MemFree(m_PreProgBlocks_p);
+    m_PreProgBlocks_p = static_cast<u8*>(api->MemAlloc(preProg + 5));
+    if (!m_PreProgBlocks_p)
+        api->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "No enough memory for m_PreProgBlocks_p");
+    std::memset(m_PreProgBlocks_p, 0, preProg + 5);
+    ose::dbgprintf("#%d blocks needs to be pre-programmed!\n", static_cast<int>(preProg));
+}
 
-    api->EvtLogPost("While an addressed error report, The address is formatted as:\n");
-    api->EvtLogPost("BITS[31~12] == block index, BITS[11 ~ 0] == page index with in the block\n");
+// The identification's safety check switch and the chips' own ECC.
+void StdNand::SafetyAndECCSettingsRead()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
+    u32 value = 0;
 
     m_NoSafetyIDCheck = api->SFValueGet(SF_NO_SAFETY_ID, &value) && value != 0;
     if (m_NoSafetyIDCheck)
         Post2EvtLog("safety ID check(what is designed to make sure the chip is properly working while detect BB) "
-                      "had been forcely closed, NOT recommend!\n");
+                    "had been forcely closed, NOT recommend!\n");
 
     m_HardwareECC = api->SFValueGet(SF_HARDWARE_ECC, &value) && value == 1;
+}
 
-    // --- Streaming from storage ----------------------------------------------------------------
+// Streaming from storage cannot skip free pages, use the chips' ECC or switch dies; each reason
+// switches it off for the module's life, with its line.
+void StdNand::StreamingSwitchOff(u32 dies)
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
+    u32 value = 0;
+
     if (m_SkipFreePages || m_SkipLastFreeSpace) {
         bDisable_TL = true;
         api->EvtLogPost("Disable TL as Skip Free Pages enabled.\n");
@@ -410,22 +520,29 @@ void StdNand::Initialize()
         api->EvtLogPost("WARNNING: Translane can't fully support checking BB mark within data file\n");
         api->EvtLogPost("Translane can be disabled via speical feature [Disable Translane]\n");
     }
+}
 
-    // --- Extra ID bytes ------------------------------------------------------------------------
+// The extra ID bytes the identification checks; an ID the job does not give is expected erased.
+void StdNand::ExtraIDSettingsRead()
+{
+    FlashProgAPI* api = m_FlashProgAPI_p;
+    char text[200];
+    u32 value = 0;
+
     m_ExtraIDCount = 0;
-    if (api->SFValueGet(SF_EXTRA_IDS, &value)) {
-        if (value >= 1 && value <= static_cast<u32>(MAX_EXTRA_IDS))
-            m_ExtraIDCount = value;
-        int len = std::snprintf(text, sizeof text, "check #%d extra IDs: ", static_cast<int>(m_ExtraIDCount));
-        for (u32 i = 1; i <= m_ExtraIDCount; ++i) {
-            char name[64];
-            std::snprintf(name, sizeof name, SF_EXTRA_ID_VALUE, static_cast<int>(i));
-            m_ExtraID[i - 1] = 0xFFFF;
-            if (api->SFValueGet(name, &value))
-                m_ExtraID[i - 1] = static_cast<u16>(value);
-            len += std::snprintf(text + len, sizeof text - len, "_0x%X", static_cast<unsigned>(m_ExtraID[i - 1]));
-        }
-        if (m_ExtraIDCount > 0)
-            Post2EvtLog(text);
+    if (!api->SFValueGet(SF_EXTRA_IDS, &value))
+        return;
+    if (value >= 1 && value <= static_cast<u32>(MAX_EXTRA_IDS))
+        m_ExtraIDCount = value;
+    int len = std::snprintf(text, sizeof text, "check #%d extra IDs: ", static_cast<int>(m_ExtraIDCount));
+    for (u32 i = 1; i <= m_ExtraIDCount; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, SF_EXTRA_ID_VALUE, static_cast<int>(i));
+        m_ExtraID[i - 1] = 0xFFFF;
+        if (api->SFValueGet(name, &value))
+            m_ExtraID[i - 1] = static_cast<u16>(value);
+        len += std::snprintf(text + len, sizeof text - len, "_0x%X", static_cast<unsigned>(m_ExtraID[i - 1]));
     }
+    if (m_ExtraIDCount > 0)
+        Post2EvtLog(text);
 }
