@@ -69,31 +69,34 @@ TEST_F(Registry, EveryRegisteredIdHasOneRowAndEveryRowIsRegistered)
     }
 }
 
-TEST_F(Registry, EachIdBuildsItsClassUnderItsName)
+// Each row of the registry table on its own: the ID builds the row's class, says so once in
+// the event log, answers the row's name, and returns its pool memory when deleted.
+struct RegistryRow : BbmRig, ::testing::WithParamInterface<SchemeRow> {};
+
+TEST_P(RegistryRow, BuildsItsClassUnderItsName)
 {
-    for (const SchemeRow& r : SchemeRows()) {
-        SCOPED_TRACE(std::to_string(r.id) + " " + r.name);
-        host.ClearEventLog();
-        for (const auto& s : r.settings)
-            host.SetValue(s.first, s.second);
-        const u32 poolBefore = LM_Phapi::pPSCurPtrNum;
-        BadBlockMgr* s = Build(r.id, Params());
-        ASSERT_NE(s, nullptr);
-        EXPECT_TRUE(typeid(*s) == *r.type) << "built " << typeid(*s).name();
-        EXPECT_EQ(EventLines(), std::vector<std::string>{std::string("Bad blocking scheme = ") + r.name});
+    const SchemeRow& r = GetParam();
+    host.ClearEventLog();
+    for (const auto& s : r.settings)
+        host.SetValue(s.first, s.second);
+    const u32 poolBefore = LM_Phapi::pPSCurPtrNum;
+    BadBlockMgr* s = Build(r.id, Params());
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(typeid(*s) == *r.type) << "built " << typeid(*s).name();
+    EXPECT_EQ(EventLines(), std::vector<std::string>{std::string("Bad blocking scheme = ") + r.name});
 
-        BadBlockMgr::BBQueryFunc q = nullptr;
-        ASSERT_TRUE(BadBlockMgr::GetBBSchemeCallBack(static_cast<int>(r.id), &q));
-        const char* name = nullptr;
-        ASSERT_TRUE(BadBlockMgr::BBSchemeGetName(q, &name));
-        EXPECT_STREQ(name, r.name);
+    BadBlockMgr::BBQueryFunc q = nullptr;
+    ASSERT_TRUE(BadBlockMgr::GetBBSchemeCallBack(static_cast<int>(r.id), &q));
+    const char* name = nullptr;
+    ASSERT_TRUE(BadBlockMgr::BBSchemeGetName(q, &name));
+    EXPECT_STREQ(name, r.name);
 
-        s->DeleteObj();
-        EXPECT_EQ(LM_Phapi::pPSCurPtrNum, poolBefore);
-        for (const auto& setting : r.settings)
-            host.RemoveSetting(setting.first);
-    }
+    s->DeleteObj();
+    EXPECT_EQ(LM_Phapi::pPSCurPtrNum, poolBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, RegistryRow, ::testing::ValuesIn(SchemeRows()),
+                         [](const ::testing::TestParamInfo<SchemeRow>& i) { return SchemeRowName(i.param); });
 
 TEST_F(Registry, UnknownIdsAreRefusedWithTheSettingNameAndTheId)
 {

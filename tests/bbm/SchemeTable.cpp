@@ -1,5 +1,21 @@
-// One row per registered scheme ID: ID, display name, class built. Keep the rows in ID order.
+// The registry table: one row per registered scheme ID, kept in ID order. A scheme that lands
+// adds its row here (and its class's header below); nothing else is needed for the registry
+// tests to check it.
+//
+//     {ID, "name", &typeid(Class), {{"setting", value}, ...}},
+//
+//   ID       the "Bad block handling type" value the scheme registers under;
+//   name     the name its registration answers, exactly as the registry lists it (the event
+//            log shows "Bad blocking scheme = " and the name);
+//   Class    the class the ID builds: an alias or ID-only variant names the class it builds;
+//   settings what the constructor reads before it can build at all; {} when nothing.
+//
+// Each row runs as a test of its own, named Id<ID>_<name> with every run of other characters
+// as one underscore, so one ID runs alone:
+//     test_bbm --gtest_filter='*/Id26_*'        ctest -R '/Id26_'
 #include "SchemeTable.h"
+
+#include "common/RigHelpers.h"
 
 #include "BBMgr_GenericMPF.h"
 #include "BBMgr_None.h"
@@ -36,6 +52,16 @@ const std::vector<SchemeRow>& SchemeRows()
         {315, "Skip BB With Hamming Ecc", &typeid(BBMgr_Skip), {}},
     };
     return rows;
+}
+
+std::string SchemeRowName(const SchemeRow& r)
+{
+    return testcommon::TestName("Id" + std::to_string(r.id) + " " + r.name);
+}
+
+void PrintTo(const SchemeRow& r, std::ostream* os)
+{
+    *os << r.id << " \"" << r.name << "\"";
 }
 
 } // namespace bbm

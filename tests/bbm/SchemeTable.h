@@ -1,11 +1,13 @@
 // Every registered scheme ID with its display name and the class it must build. A scheme that
-// lands adds its row in SchemeTable.cpp; the registry test fails when an ID is registered
-// without a row, a row has no registration, an ID builds another class or its name differs.
+// lands adds its row in SchemeTable.cpp (the row format is described there); the registry test
+// fails when an ID is registered without a row, a row has no registration, an ID builds another
+// class or its name differs. Each row is a test of its own.
 #ifndef TESTS_BBM_SCHEME_TABLE_H
 #define TESTS_BBM_SCHEME_TABLE_H
 
 #include "platform/types.h"
 
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -22,6 +24,10 @@ struct SchemeRow {
 };
 
 const std::vector<SchemeRow>& SchemeRows();
+
+// A row's test name and how a failure prints it.
+std::string SchemeRowName(const SchemeRow& r);
+void PrintTo(const SchemeRow& r, std::ostream* os);
 
 } // namespace bbm
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -65,6 +66,29 @@ inline size_t Count(const std::string& text, const std::string& what)
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
         ++n;
     return n;
+}
+
+// A table row's text as a test name: apostrophes go, each other run of anything but letters
+// and digits becomes one underscore, none at the ends ("26: three packed partitions" ->
+// "26_three_packed_partitions").
+// Rows that run as tests of their own are named so, and a filter picks one by its name.
+inline std::string TestName(const std::string& text)
+{
+    std::string out;
+    bool gap = false;
+    for (char ch : text) {
+        if (ch == '\'')
+            continue; // "partition's" reads as "partitions"
+        if (std::isalnum(static_cast<unsigned char>(ch))) {
+            if (gap && !out.empty())
+                out += '_';
+            out += ch;
+            gap = false;
+        } else {
+            gap = true;
+        }
+    }
+    return out;
 }
 
 } // namespace testcommon

@@ -1,13 +1,22 @@
 // The table of partition layouts and per-socket bad blocks, shared by the scheme-level checks
 // and the whole-job runs: the settings, the blocks that keep the host's selection, where every
 // selected logical block lands in each socket, and which sockets are dropped with which lines.
+//
+// A row is a LayoutCase, its fields in order; `what` starts with the scheme's ID and a colon.
+// Each row runs as a test of its own named after `what` (LayoutName: "26: one partition over
+// the whole device" runs as Id26_one_partition_over_the_whole_device), and a whole job over a
+// row carries the row's name too, so one ID or one layout runs alone:
+//     test_mpf --gtest_filter='*/Id26_*'        ctest -R '/Id26_one_partition'
 #ifndef TESTS_MPF_LAYOUT_TABLE_H
 #define TESTS_MPF_LAYOUT_TABLE_H
 
 #include "MpfRig.h"
 
+#include "common/RigHelpers.h"
+
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +42,17 @@ struct LayoutCase {
     bool refused;                   // no socket was left
     std::vector<Span> hostDeselected; // blocks the job had deselected before the scheme
 };
+
+// The row's test name, and how a failure prints the row.
+inline std::string LayoutName(const LayoutCase& c)
+{
+    return testcommon::TestName(std::string("Id") + c.what);
+}
+
+inline void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << '"' << c.what << '"';
+}
 
 inline std::vector<std::string> Short(const char* format, const std::vector<std::pair<int, int>>& args)
 {

@@ -10,54 +10,56 @@ namespace {
 
 struct Layouts : MpfRig {};
 
-TEST_F(Layouts, SelectionPlacesAndRejectedSockets)
+// Each row of the layout table on its own.
+struct LayoutRow : MpfRig, ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutRow, SelectionPlacesAndRejectedSockets)
 {
-    for (const LayoutCase& c : LayoutCases()) {
-        SCOPED_TRACE(c.what);
-        host.BeginJob();
-        host.SelectRange(1, 0, 1024, true);
-        for (const Span& r : c.hostDeselected)
-            host.SelectRange(1, r.first, r.count, false);
-        host.BeginCycle();
-        host.ClearEventLog();
-        ASSERT_NE(Start(c.id, c.settings), nullptr);
-        EXPECT_EQ(Selected(), Blocks(c.selected));
+    const LayoutCase& c = GetParam();
+    host.BeginJob();
+    host.SelectRange(1, 0, 1024, true);
+    for (const Span& r : c.hostDeselected)
+        host.SelectRange(1, r.first, r.count, false);
+    host.BeginCycle();
+    host.ClearEventLog();
+    ASSERT_NE(Start(c.id, c.settings), nullptr);
+    EXPECT_EQ(Selected(), Blocks(c.selected));
 
-        EXPECT_EQ(PowerUpReports(scheme, c.bad), c.refused);
-        EXPECT_EQ(SchemeLines(), c.lines);
-        EXPECT_EQ(FailedDuts(), c.rejected);
+    EXPECT_EQ(PowerUpReports(scheme, c.bad), c.refused);
+    EXPECT_EQ(SchemeLines(), c.lines);
+    EXPECT_EQ(FailedDuts(), c.rejected);
 
-        const u32 walked = scheme->NumBlocksProgGet();
-        const std::vector<u32> selected = SelectedBelow(c, walked);
-        for (int d = 0; d < 4; d++) {
-            SCOPED_TRACE("DUT " + std::to_string(d));
-            const std::vector<u32> map = Map(d);
-            const std::vector<u32> expected = ExpectedPlaces(c, d, selected);
-            std::set<u32> used;
-            for (u32 l = 0; l < 1024; l++) {
-                // No block outside the device is ever handed out.
-                EXPECT_TRUE(map[l] == NO_BLOCK || map[l] < 1024) << "logical " << l << " -> " << map[l];
-                const bool isSelected = std::binary_search(selected.begin(), selected.end(), l);
-                if (!isSelected) {
-                    EXPECT_EQ(expected[l], NO_BLOCK) << "a place is given for unselected logical " << l;
-                    continue;
-                }
-                EXPECT_EQ(map[l], expected[l]) << "logical " << l;
-                if (c.rejected & (1u << d))
-                    continue;
-                // A socket that holds the image holds each block once, never on a bad block.
-                EXPECT_TRUE(used.insert(map[l]).second) << "physical " << map[l] << " used twice";
-                EXPECT_EQ(std::count(c.bad[d].begin(), c.bad[d].end(), map[l]), 0) << "on bad block " << map[l];
+    const u32 walked = scheme->NumBlocksProgGet();
+    const std::vector<u32> selected = SelectedBelow(c, walked);
+    for (int d = 0; d < 4; d++) {
+        SCOPED_TRACE("DUT " + std::to_string(d));
+        const std::vector<u32> map = Map(d);
+        const std::vector<u32> expected = ExpectedPlaces(c, d, selected);
+        std::set<u32> used;
+        for (u32 l = 0; l < 1024; l++) {
+            // No block outside the device is ever handed out.
+            EXPECT_TRUE(map[l] == NO_BLOCK || map[l] < 1024) << "logical " << l << " -> " << map[l];
+            const bool isSelected = std::binary_search(selected.begin(), selected.end(), l);
+            if (!isSelected) {
+                EXPECT_EQ(expected[l], NO_BLOCK) << "a place is given for unselected logical " << l;
+                continue;
             }
+            EXPECT_EQ(map[l], expected[l]) << "logical " << l;
+            if (c.rejected & (1u << d))
+                continue;
+            // A socket that holds the image holds each block once, never on a bad block.
+            EXPECT_TRUE(used.insert(map[l]).second) << "physical " << map[l] << " used twice";
+            EXPECT_EQ(std::count(c.bad[d].begin(), c.bad[d].end(), map[l]), 0) << "on bad block " << map[l];
         }
-        EXPECT_TRUE(host.Violations().empty()) << host.Violations().front();
-        scheme->DeleteObj();
-        scheme = nullptr;
-        EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
-        for (const auto& s : c.settings)
-            host.RemoveSetting(s.first);
     }
+    EXPECT_TRUE(host.Violations().empty()) << host.Violations().front();
+    scheme->DeleteObj();
+    scheme = nullptr;
+    EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutRow, ::testing::ValuesIn(LayoutCases()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& i) { return LayoutName(i.param); });
 
 // Commits of the selection: one per partition for 26, a single one for 115 and 116, none for
 // the EFS layout, whose padding the host takes as it is.

@@ -15,13 +15,20 @@ namespace {
 using progver::PAGE_BYTES;
 using progver::PAGES;
 
+// A job runs under its layout row's name, followed by its variant's, so that a filter on a
+// layout or an ID takes the row's scheme checks and its jobs together.
 struct JobCase {
-    const char* name;
-    const char* layout; // the table's row
-    u32 blocks;         // image blocks: the row's partitions with their gaps and spare room
+    const char* layout;  // the table's row, by its `what`
+    const char* variant; // what sets this job apart from the row's first; "" for that one
+    u32 blocks;          // image blocks: the row's partitions with their gaps and spare room
     u16 fpga;
     u32 alias; // another ID that builds the row's scheme; 0 for the row's own
 };
+
+void PrintTo(const JobCase& c, std::ostream* os)
+{
+    *os << '"' << c.layout << '"' << (*c.variant ? ", " : "") << c.variant;
+}
 
 const mpf::LayoutCase* Layout(const std::string& what)
 {
@@ -128,28 +135,26 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
 
 const u16 ENGINE = 0xF117;
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, PartitionJob,
-    ::testing::Values(
-        JobCase{"Qmp_PackedPartitions_NoSpareRoom", "26: three packed partitions, a bad block with no spare room", 40,
-                ENGINE, 0},
-        JobCase{"Qmp_SpareRoomAndGaps", "26: small partitions with spare room and gaps, one socket short in the first",
-                16, ENGINE, 0},
-        JobCase{"Qmp_SpareRoomAndGaps_HostDriven",
-                "26: small partitions with spare room and gaps, one socket short in the first", 16,
-                progver::FPGA_STANDARD, 0},
-        JobCase{"Qmp_Alias167", "26: small partitions with spare room and gaps, one socket short in the first", 16,
-                ENGINE, 167},
-        JobCase{"Qmp21_DataOffset", "115: image data running into the offset's last blocks keeps its own skip", 22,
-                ENGINE, 0},
-        JobCase{"Qmp21_Alias266", "115: image data running into the offset's last blocks keeps its own skip", 22,
-                ENGINE, 266},
-        JobCase{"Generic_GapsBetweenPartitions", "116: small partitions, gaps between them, one socket short in the first",
-                14, ENGINE, 0},
-        JobCase{"Generic_OneBadBlockTooMany", "116: one bad block more than the spare room", 50, ENGINE, 0},
-        JobCase{"Efs_CodePaddingAndEfsRegion",
-                "9: a small code region and padding, the EFS device start bad on one socket", 12, ENGINE, 0}),
-    [](const ::testing::TestParamInfo<JobCase>& i) { return std::string(i.param.name); });
+const char kPacked[] = "26: three packed partitions, a bad block with no spare room";
+const char kSmall26[] = "26: small partitions with spare room and gaps, one socket short in the first";
+const char kOffset115[] = "115: image data running into the offset's last blocks keeps its own skip";
+const char kGaps116[] = "116: small partitions, gaps between them, one socket short in the first";
+const char kTooMany116[] = "116: one bad block more than the spare room";
+const char kEfs9[] = "9: a small code region and padding, the EFS device start bad on one socket";
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PartitionJob,
+                         ::testing::Values(JobCase{kPacked, "", 40, ENGINE, 0},
+                                           JobCase{kSmall26, "", 16, ENGINE, 0},
+                                           JobCase{kSmall26, "HostDriven", 16, progver::FPGA_STANDARD, 0},
+                                           JobCase{kSmall26, "AsId167", 16, ENGINE, 167},
+                                           JobCase{kOffset115, "", 22, ENGINE, 0},
+                                           JobCase{kOffset115, "AsId266", 22, ENGINE, 266},
+                                           JobCase{kGaps116, "", 14, ENGINE, 0},
+                                           JobCase{kTooMany116, "", 50, ENGINE, 0},
+                                           JobCase{kEfs9, "", 12, ENGINE, 0}),
+                         [](const ::testing::TestParamInfo<JobCase>& i) {
+                             return testcommon::TestName(std::string("Id") + i.param.layout + " " + i.param.variant);
+                         });
 
 } // namespace
 } // namespace mpfjob
