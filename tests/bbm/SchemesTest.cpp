@@ -8,6 +8,7 @@
 #include "BBMgr_Skip.h"
 
 #include <set>
+#include <tuple>
 
 namespace bbm {
 namespace {
@@ -64,53 +65,70 @@ struct SkipCase {
     u8 rejected;
 };
 
-TEST_F(Schemes, SkipPlacesEachSocketPastItsBadBlocks)
+void PrintTo(const SkipCase& c, std::ostream* os)
 {
-    const SkipCase cases[] = {
-        {"no bad blocks", {{}, {}, {}, {}}, {{0, {0, 0, 0, 0}}, {5, {5, 5, 5, 5}}, {1003, {1003, 1003, 1003, 1003}}}, {}, 0},
-        {"DUT 0 blocks 2 and 6", {{2, 6}, {}, {}, {}}, {{1, {1, 1, 1, 1}}, {2, {3, 2, 2, 2}}, {5, {7, 5, 5, 5}}}, {}, 0},
-        {"a run at the start", {{0, 1, 2}, {}, {}, {}}, {{0, {3, 0, 0, 0}}, {4, {7, 4, 4, 4}}},
-         {"Block 0 is bad on Skt4"}, 0x1},
-        {"every socket different",
-         {{}, Range(10, 20), {1023}, {500, 501, 700}},
-         {{9, {9, 9, 9, 9}}, {10, {10, 30, 10, 10}}, {600, {600, 620, 600, 602}}, {1003, {1003, 1023, 1003, 1006}}},
-         {},
-         0},
-        {"too many bad blocks", {{}, Range(100, 21), {}, {}}, {{99, {99, 99, 99, 99}}, {100, {100, 120, 100, 100}}},
-         {"To many bad blocks on Skt3, need:22 blocks"}, 0x2},
-        {"too many at the device end", {Range(1000, 24), {}, {}, {}}, {{999, {999, 999, 999, 999}}, {1003, {1023, 1003, 1003, 1003}}},
-         {"To many bad blocks on Skt4, need:22 blocks"}, 0x1},
-    };
-    for (u32 id : {1u, 6u, 181u}) {
-        for (const SkipCase& c : cases) {
-            SCOPED_TRACE(std::to_string(id) + ": " + c.what);
-            SetDutsInJob(0xF);
-            Ready(id, c.lists, Params());
-            EXPECT_EQ(Notices(), c.notices);
-            EXPECT_EQ(RejectedDuts(), c.rejected);
-            for (const auto& check : c.checks)
-                EXPECT_EQ(Translate(check.first), check.second) << "logical " << check.first;
+    *os << '"' << c.what << '"';
+}
 
-            // Every logical block to program lands on a distinct good block of each socket,
-            // in order, inside the device.
-            ASSERT_EQ(scheme->NumBlocksProgGet(), 1004u);
-            for (int d = 0; d < 4; d++) {
-                std::set<u32> bad(c.lists[d].begin(), c.lists[d].begin() + scheme->m_bb_listed[d]);
-                u32 last = 0;
-                for (u32 l = 0; l < scheme->NumBlocksProgGet(); l++) {
-                    const u32 p = Translate(l)[d];
-                    ASSERT_LT(p, 1024u);
-                    ASSERT_EQ(bad.count(p), 0u) << "logical " << l << " on DUT " << d;
-                    if (l > 0) {
-                        ASSERT_GT(p, last);
-                    }
-                    last = p;
-                }
+const SkipCase kSkipCases[] = {
+    {"no bad blocks", {{}, {}, {}, {}}, {{0, {0, 0, 0, 0}}, {5, {5, 5, 5, 5}}, {1003, {1003, 1003, 1003, 1003}}}, {}, 0},
+    {"DUT 0 blocks 2 and 6", {{2, 6}, {}, {}, {}}, {{1, {1, 1, 1, 1}}, {2, {3, 2, 2, 2}}, {5, {7, 5, 5, 5}}}, {}, 0},
+    {"a run at the start", {{0, 1, 2}, {}, {}, {}}, {{0, {3, 0, 0, 0}}, {4, {7, 4, 4, 4}}}, {"Block 0 is bad on Skt4"},
+     0x1},
+    {"every socket different",
+     {{}, BbmRig::Range(10, 20), {1023}, {500, 501, 700}},
+     {{9, {9, 9, 9, 9}}, {10, {10, 30, 10, 10}}, {600, {600, 620, 600, 602}}, {1003, {1003, 1023, 1003, 1006}}},
+     {},
+     0},
+    {"too many bad blocks", {{}, BbmRig::Range(100, 21), {}, {}}, {{99, {99, 99, 99, 99}}, {100, {100, 120, 100, 100}}},
+     {"To many bad blocks on Skt3, need:22 blocks"}, 0x2},
+    {"too many at the device end",
+     {BbmRig::Range(1000, 24), {}, {}, {}},
+     {{999, {999, 999, 999, 999}}, {1003, {1023, 1003, 1003, 1003}}},
+     {"To many bad blocks on Skt4, need:22 blocks"},
+     0x1},
+};
+
+// The schemes that place by the plain skip rule, each over every case: a scheme of the skip
+// family that keeps the rule adds its ID here.
+const u32 kSkipIds[] = {1, 6, 181};
+
+struct SkipRow : Schemes, ::testing::WithParamInterface<std::tuple<u32, SkipCase>> {};
+
+TEST_P(SkipRow, PlacesEachSocketPastItsBadBlocks)
+{
+    const u32 id = std::get<0>(GetParam());
+    const SkipCase& c = std::get<1>(GetParam());
+    Ready(id, c.lists, Params());
+    EXPECT_EQ(Notices(), c.notices);
+    EXPECT_EQ(RejectedDuts(), c.rejected);
+    for (const auto& check : c.checks)
+        EXPECT_EQ(Translate(check.first), check.second) << "logical " << check.first;
+
+    // Every logical block to program lands on a distinct good block of each socket, in order,
+    // inside the device.
+    ASSERT_EQ(scheme->NumBlocksProgGet(), 1004u);
+    for (int d = 0; d < 4; d++) {
+        std::set<u32> bad(c.lists[d].begin(), c.lists[d].begin() + scheme->m_bb_listed[d]);
+        u32 last = 0;
+        for (u32 l = 0; l < scheme->NumBlocksProgGet(); l++) {
+            const u32 p = Translate(l)[d];
+            ASSERT_LT(p, 1024u);
+            ASSERT_EQ(bad.count(p), 0u) << "logical " << l << " on DUT " << d;
+            if (l > 0) {
+                ASSERT_GT(p, last);
             }
-            EXPECT_TRUE(host.Violations().empty());
+            last = p;
         }
     }
+    EXPECT_TRUE(host.Violations().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Skip, SkipRow, ::testing::Combine(::testing::ValuesIn(kSkipIds), ::testing::ValuesIn(kSkipCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<u32, SkipCase>>& i) {
+                             return testcommon::TestName("Id" + std::to_string(std::get<0>(i.param)) + " " +
+                                                         std::get<1>(i.param).what);
+                         });
 
 TEST_F(Schemes, SkipCountsFromAStartBlock)
 {
@@ -182,62 +200,66 @@ const SkipForm kSkipForms[] = {
      [](BadBlockMgr* s, u32 l, u32* p) { s->BlockNumTranslate_Skip(l, p, 0); }},
 };
 
-TEST_F(Schemes, AnInactiveSocketPastTheEndGetsNoBlockAndNoError)
+void PrintTo(const SkipForm& f, std::ostream* os)
 {
-    for (const SkipForm& f : kSkipForms) {
-        SCOPED_TRACE(f.what);
-        SetDutsInJob(0xF);
-        const BlockList lists[4] = {Range(1010, 14), {}, {}, {}};
-        Ready(1, lists, Params());
-        SetDutsInJob(0xE); // DUT 0 has left the job
-        u32 phys[4];
-        f.translate(scheme, 1010, phys);
-        EXPECT_EQ(Phys(phys, phys + 4), (Phys{NO_BLOCK, 1010, 1010, 1010}));
-        EXPECT_TRUE(host.Failures().empty());
-        f.translate(scheme, 1009, phys);
-        EXPECT_EQ(phys[0], 1009u);
-    }
+    *os << f.what;
 }
 
-TEST_F(Schemes, AnActiveSocketPastTheEndFailsAlone)
+struct SkipPastTheEnd : Schemes, ::testing::WithParamInterface<SkipForm> {};
+
+TEST_P(SkipPastTheEnd, AnInactiveSocketPastTheEndGetsNoBlockAndNoError)
 {
-    for (const SkipForm& f : kSkipForms) {
-        SCOPED_TRACE(f.what);
-        SetDutsInJob(0xF);
-        const BlockList lists[4] = {{}, Range(1010, 14), {}, {}};
-        Ready(1, lists, Params());
-        host.ClearEventLog();
-        u32 phys[4];
-        f.translate(scheme, 1011, phys);
-        EXPECT_EQ(Phys(phys, phys + 4), (Phys{1011, NO_BLOCK, 1011, 1011}));
-        EXPECT_EQ(EventLines(), std::vector<std::string>{"Skt3: too many bad blocks, no block left for logical block 1011"});
-        ASSERT_EQ(host.Failures().size(), 1u);
-        const sim::FailureReport& r = host.Failures()[0];
-        EXPECT_EQ(r.op, AlgorithmTypes::DEV_OP_READ);
-        EXPECT_EQ(r.rawMask, 0x2);
-        EXPECT_EQ(r.block, 1011u);
-        EXPECT_TRUE(r.socketsLeft);
-        // The socket is out: later blocks give it no block, without further reports.
-        f.translate(scheme, 1012, phys);
-        EXPECT_EQ(Phys(phys, phys + 4), (Phys{1012, NO_BLOCK, 1012, 1012}));
-        EXPECT_EQ(host.Failures().size(), 1u);
-        EXPECT_TRUE(host.Violations().empty());
-    }
+    const SkipForm& f = GetParam();
+    SetDutsInJob(0xF);
+    const BlockList lists[4] = {Range(1010, 14), {}, {}, {}};
+    Ready(1, lists, Params());
+    SetDutsInJob(0xE); // DUT 0 has left the job
+    u32 phys[4];
+    f.translate(scheme, 1010, phys);
+    EXPECT_EQ(Phys(phys, phys + 4), (Phys{NO_BLOCK, 1010, 1010, 1010}));
+    EXPECT_TRUE(host.Failures().empty());
+    f.translate(scheme, 1009, phys);
+    EXPECT_EQ(phys[0], 1009u);
 }
 
-TEST_F(Schemes, PastTheEndWithNoSocketLeftEndsTheOperation)
+TEST_P(SkipPastTheEnd, AnActiveSocketPastTheEndFailsAlone)
 {
-    for (const SkipForm& f : kSkipForms) {
-        SCOPED_TRACE(f.what);
-        SetDutsInJob(0x4);
-        const BlockList lists[4] = {{}, {}, Range(1010, 14), {}};
-        Ready(1, lists, Params());
-        u32 phys[4];
-        ExpectError(RaisedBy([&] { f.translate(scheme, 1010, phys); }), 40, f.line, f.file, nullptr);
-        ASSERT_EQ(host.Failures().size(), 1u);
-        EXPECT_FALSE(host.Failures()[0].socketsLeft);
-    }
+    const SkipForm& f = GetParam();
+    SetDutsInJob(0xF);
+    const BlockList lists[4] = {{}, Range(1010, 14), {}, {}};
+    Ready(1, lists, Params());
+    host.ClearEventLog();
+    u32 phys[4];
+    f.translate(scheme, 1011, phys);
+    EXPECT_EQ(Phys(phys, phys + 4), (Phys{1011, NO_BLOCK, 1011, 1011}));
+    EXPECT_EQ(EventLines(), std::vector<std::string>{"Skt3: too many bad blocks, no block left for logical block 1011"});
+    ASSERT_EQ(host.Failures().size(), 1u);
+    const sim::FailureReport& r = host.Failures()[0];
+    EXPECT_EQ(r.op, AlgorithmTypes::DEV_OP_READ);
+    EXPECT_EQ(r.rawMask, 0x2);
+    EXPECT_EQ(r.block, 1011u);
+    EXPECT_TRUE(r.socketsLeft);
+    // The socket is out: later blocks give it no block, without further reports.
+    f.translate(scheme, 1012, phys);
+    EXPECT_EQ(Phys(phys, phys + 4), (Phys{1012, NO_BLOCK, 1012, 1012}));
+    EXPECT_EQ(host.Failures().size(), 1u);
+    EXPECT_TRUE(host.Violations().empty());
 }
+
+TEST_P(SkipPastTheEnd, PastTheEndWithNoSocketLeftEndsTheOperation)
+{
+    const SkipForm& f = GetParam();
+    SetDutsInJob(0x4);
+    const BlockList lists[4] = {{}, {}, Range(1010, 14), {}};
+    Ready(1, lists, Params());
+    u32 phys[4];
+    ExpectError(RaisedBy([&] { f.translate(scheme, 1010, phys); }), 40, f.line, f.file, nullptr);
+    ASSERT_EQ(host.Failures().size(), 1u);
+    EXPECT_FALSE(host.Failures()[0].socketsLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SkipPastTheEnd, ::testing::ValuesIn(kSkipForms),
+                         [](const ::testing::TestParamInfo<SkipForm>& i) { return std::string(i.param.what); });
 
 TEST_F(Schemes, QualcommBehavesAsSkip)
 {

@@ -17,7 +17,7 @@ namespace {
 using coretest::CoreRig;
 
 struct SettingsCase {
-    const char* what;
+    std::string what; // also the case's test name
     std::map<std::string, u32> settings;
     std::function<void(StdNand&)> check; // members, when the case passes
     std::vector<std::string> lines;      // event-log lines that must appear
@@ -179,7 +179,7 @@ std::vector<SettingsCase> Cases()
                  1781,
                  std::string(kUnexpected) + "Verify After Programming"});
     for (auto lv : std::vector<std::pair<u32, int>>{{10, 10}, {25, 4}, {50, 2}, {100, 1}}) {
-        c.push_back({"Verify Level",
+        c.push_back({"Verify Level " + std::to_string(lv.first),
                      {{"Verify Level", lv.first}},
                      [lv](StdNand& n) { EXPECT_EQ(n.m_VerifyLevelDivisor, lv.second) << lv.first; },
                      {"Verify Level=" + std::to_string(lv.first)}});
@@ -275,40 +275,51 @@ std::vector<SettingsCase> Cases()
     return c;
 }
 
-TEST_F(CoreRig, SettingsGiveTheirMembersLinesAndErrors)
+void PrintTo(const SettingsCase& c, std::ostream* os)
 {
-    for (const SettingsCase& c : Cases()) {
-        SCOPED_TRACE(c.what);
-        sim::RigOptions o = coretest::TracedRig();
-        o.fpgaVersion = c.fpga;
-        o.fpgaRevision = c.fpga == 0xF117 ? 1 : 6;
-        Build(o);
-        Host().SetJobType(c.jobType);
-        for (const auto& s : c.settings)
-            Host().SetValue(s.first, s.second);
-        ASSERT_NE(Create(), nullptr);
-        sim::CallResult r = Initialize();
-
-        if (c.code) {
-            ASSERT_TRUE(r.raised);
-            EXPECT_EQ(r.error.code, c.code);
-            EXPECT_EQ(r.error.line, c.line);
-            EXPECT_EQ(r.error.file, "StdNandInit.cpp");
-            EXPECT_EQ(r.error.message, c.message);
-        } else {
-            ASSERT_FALSE(r.raised) << r.error.text;
-            if (c.check)
-                c.check(*alg);
-        }
-        const std::string log = Host().EventText();
-        for (const std::string& l : c.lines)
-            EXPECT_NE(log.find(l), std::string::npos) << "missing: " << l << "\nin:\n" << log;
-        for (const std::string& l : c.absent)
-            EXPECT_EQ(log.find(l), std::string::npos) << "unexpected: " << l << "\nin:\n" << log;
-        for (const sim::EventLine& e : Host().EventLog())
-            EXPECT_FALSE(e.overLength) << e.text;
-    }
+    *os << '"' << c.what << '"';
 }
+
+// Each case on its own, named after its text.
+struct SettingsRow : CoreRig, ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsRow, GiveTheirMembersLinesAndErrors)
+{
+    const SettingsCase& c = GetParam();
+    sim::RigOptions o = coretest::TracedRig();
+    o.fpgaVersion = c.fpga;
+    o.fpgaRevision = c.fpga == 0xF117 ? 1 : 6;
+    Build(o);
+    Host().SetJobType(c.jobType);
+    for (const auto& s : c.settings)
+        Host().SetValue(s.first, s.second);
+    ASSERT_NE(Create(), nullptr);
+    sim::CallResult r = Initialize();
+
+    if (c.code) {
+        ASSERT_TRUE(r.raised);
+        EXPECT_EQ(r.error.code, c.code);
+        EXPECT_EQ(r.error.line, c.line);
+        EXPECT_EQ(r.error.file, "StdNandInit.cpp");
+        EXPECT_EQ(r.error.message, c.message);
+    } else {
+        ASSERT_FALSE(r.raised) << r.error.text;
+        if (c.check)
+            c.check(*alg);
+    }
+    const std::string log = Host().EventText();
+    for (const std::string& l : c.lines)
+        EXPECT_NE(log.find(l), std::string::npos) << "missing: " << l << "\nin:\n" << log;
+    for (const std::string& l : c.absent)
+        EXPECT_EQ(log.find(l), std::string::npos) << "unexpected: " << l << "\nin:\n" << log;
+    for (const sim::EventLine& e : Host().EventLog())
+        EXPECT_FALSE(e.overLength) << e.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsRow, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<SettingsCase>& i) {
+                             return testcommon::TestName(i.param.what);
+                         });
 
 TEST_F(CoreRig, SettingsAreReadInOrder)
 {

@@ -2,6 +2,8 @@
 // mark patterns, the alias IDs, the block counts and the host memory they take and return.
 #include "MpfRig.h"
 
+#include "common/RigHelpers.h"
+
 #include "BBMgr_GenericMPF.h"
 #include "BBMgr_QualcommEFS.h"
 #include "BBMgr_QualcommMPF.h"
@@ -148,22 +150,32 @@ struct Settings_ : MpfRig {
     }
 };
 
-TEST_F(Settings_, RefusedAtInitialize)
+void PrintTo(const ErrorCase& c, std::ostream* os)
 {
-    for (const ErrorCase& c : InitializeErrors()) {
-        SCOPED_TRACE(c.what);
-        Apply(c.settings);
-        for (const std::string& r : c.removed)
-            host.RemoveSetting(r);
-        scheme = Build(c.id, ParamsFor(c.width, c.pageWords));
-        ASSERT_NE(scheme, nullptr);
-        ExpectRaised(bbm::RaisedBy([&] { scheme->Initialize(); }), c);
-        scheme->DeleteObj();
-        scheme = nullptr;
-        EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
-        Clear(c.settings);
-    }
+    *os << '"' << c.what << '"';
 }
+
+// Each refused setting on its own, named after its case (Id26_missing_End, ...).
+struct RefusedSetting : Settings_, ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(RefusedSetting, RefusedAtInitialize)
+{
+    const ErrorCase& c = GetParam();
+    Apply(c.settings);
+    for (const std::string& r : c.removed)
+        host.RemoveSetting(r);
+    scheme = Build(c.id, ParamsFor(c.width, c.pageWords));
+    ASSERT_NE(scheme, nullptr);
+    ExpectRaised(bbm::RaisedBy([&] { scheme->Initialize(); }), c);
+    scheme->DeleteObj();
+    scheme = nullptr;
+    EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefusedSetting, ::testing::ValuesIn(InitializeErrors()),
+                         [](const ::testing::TestParamInfo<ErrorCase>& i) {
+                             return testcommon::TestName(std::string("Id") + i.param.what);
+                         });
 
 // A used partition without an end is found when the maps are built.
 TEST_F(Settings_, APartitionWithoutAnEndFailsTheMapAssertion)
