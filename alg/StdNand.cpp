@@ -2,6 +2,7 @@
 #include "StdNand.h"
 
 #include "AdapterConfig.h"
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "platform/ose.h"
@@ -12,9 +13,6 @@ namespace {
 
 // Errors raised here name this file.
 const char kSrcFile[] = "StdNand.cpp";
-
-const u32 ERR_DATA = 552;
-const u32 ERR_SETTING = 553;
 
 // Constructor lines, passed with their adapter-check errors.
 const u16 LINE_CTOR_OBSOLETE = 878;

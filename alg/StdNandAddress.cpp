@@ -3,6 +3,7 @@
 // the check that image data does not carry a bad-block mark into a good block.
 #include "StdNand.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "StdNandCycles.h"
@@ -15,8 +16,6 @@
 namespace {
 
 const char kSrcFile[] = "StdNandAddress.cpp";
-
-const u32 ERR_SETTING = 553;
 
 const u8 CMD_READ = 0x00;
 const u8 CMD_READ_CONFIRM = 0x30;

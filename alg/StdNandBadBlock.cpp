@@ -4,6 +4,7 @@
 // scheme names (page check), or on-flash table pages that the scheme interprets (table).
 #include "StdNand.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "StdNandCycles.h"
@@ -17,9 +18,6 @@
 namespace {
 
 const char kSrcFile[] = "StdNandBadBlock.cpp";
-
-const u32 ERR_DATA = 552;
-const u32 ERR_SETTING = 553;
 
 const u8 CMD_READ = 0x00;
 const u8 CMD_READ_CONFIRM = 0x30;

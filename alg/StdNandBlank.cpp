@@ -5,6 +5,7 @@
 // pages of its own may say, per block and socket, which blocks are to be checked.
 #include "StdNand.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "StdNandPaging.h"
 #include "platform/bus.h"
@@ -18,7 +19,6 @@ namespace {
 
 const char kSrcFile[] = "StdNandBlank.cpp";
 
-const u32 ERR_MEMORY = 553;
 const char kNoMemory[] = "No Enough Memory!";
 
 const u16 BLANK_WORD = 0xFFFF;
@@ -41,7 +41,7 @@ struct PseudoWindow {
         const u32 bytes = 2 * a.m_PageBytes;
         info.beg_data_p = static_cast<u8*>(host->MemAlloc(bytes));
         if (!info.beg_data_p)
-            host->ExceptionRaise(ERR_MEMORY, __LINE__, kSrcFile, kNoMemory);
+            host->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, kNoMemory);
         std::memset(info.beg_data_p, 0xFF, bytes);
         // The window ends with the buffer: a scheme that looks past page 0 stays inside it.
         info.end_data_p = info.beg_data_p + bytes - 1;
@@ -226,7 +226,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::BlankCheck_SM()
     u8* ones = static_cast<u8*>(m_FlashProgAPI_p->MemAlloc(pageBytes + REFERENCE_PAGE_SLACK));
     if (!ones) {
         window.Release();
-        m_FlashProgAPI_p->ExceptionRaise(ERR_MEMORY, __LINE__, kSrcFile, kNoMemory);
+        m_FlashProgAPI_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, kNoMemory);
     }
     std::memset(ones, 0xFF, pageBytes + REFERENCE_PAGE_SLACK);
     m_nand_api_p->CopyData2BRAM(ones, false, pageBytes);

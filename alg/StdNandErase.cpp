@@ -5,6 +5,7 @@
 #include "StdNand.h"
 #include "StdNandBlockWalk.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "platform/bus.h"
@@ -18,10 +19,6 @@
 namespace {
 
 const char kSrcFile[] = "StdNandErase.cpp";
-
-const u32 ERR_ASSERT = 32;
-const u32 ERR_DATA = 552;
-const u32 ERR_SETTING = 553;
 
 const u8 CMD_ERASE = 0x60;
 const u8 CMD_ERASE_CONFIRM = 0xD0;
@@ -44,8 +41,6 @@ const int PARAM_IMAGE_SIZE = 18;
 
 const u8 PSEUDO_MARKER = 0xDE;
 const u32 PSEUDO_MARKER_RUN = 8; // this many marker bytes left at an end: the scheme filled nothing there
-
-
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // and protection entry points, bad-block helpers, the on-chip ECC query).
 #include "StdNand.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "platform/cpu.h"
@@ -11,9 +12,6 @@
 namespace {
 
 const char kSrcFile[] = "StdNandFail.cpp";
-
-const u32 ERR_ASSERT = 32;
-const u32 ERR_DATA = 552;
 
 const u8 DUT_BITS = 0x0F;
 const u32 FLAGS1_MASK_PAGE_WRITE = 0x10;

@@ -4,6 +4,7 @@
 // setting is decided here.
 #include "StdNand.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "platform/ose.h"
@@ -15,9 +16,6 @@ namespace {
 
 // Errors raised here name this file.
 const char kSrcFile[] = "StdNandInit.cpp";
-
-const u32 ERR_DATA = 552;
-const u32 ERR_SETTING = 553;
 
 const u16 LINE_NO_PRIMARY_INFO = 1491;
 const u16 LINE_NO_SECONDARY_INFO = 1500;
@@ -129,7 +127,7 @@ void StdNand::EngineCreate()
     if (!m_nand_api_p)
         m_nand_api_p = NANDHardwareAPI::CreateObj();
     if (!m_nand_api_p)
-        api->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "No enough memory for m_nand_api_p");
+        MemoryRefuse(api, "m_nand_api_p", __LINE__, kSrcFile);
     if (m_nand_api_p->Initialize(api, m_DirectPinAdapter) != 0)
         api->ExceptionRaise(ERR_DATA, LINE_NANDAPI_INIT, kSrcFile, "NandAPI initialize failed");
 }
@@ -139,7 +137,6 @@ void StdNand::EngineCreate()
 void StdNand::BadBlockMarkSettingsRead()
 {
     FlashProgAPI* api = m_FlashProgAPI_p;
-    char text[200];
     u32 value = 0;
 
     if (api->SFValueGet(SF_BB_MAX, &value) && value < m_DevBlocks)
@@ -148,10 +145,8 @@ void StdNand::BadBlockMarkSettingsRead()
     const bool smallPage16 = m_DataWidth == 16 && m_MainWords < static_cast<u32>(SMALL_PAGE_MAIN_WORDS);
     if (api->SFValueGet(SF_BB_POSITION, &value) && value < m_SpareWords) {
         // The x16 small-page pattern has one code per spare word up to its end entry.
-        if (smallPage16 && value >= static_cast<u32>(BBMARK_PATTERN_CODES)) {
-            std::snprintf(text, sizeof text, "Unexpected setting for %s", SF_BB_POSITION);
-            api->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, text);
-        }
+        if (smallPage16 && value >= static_cast<u32>(BBMARK_PATTERN_CODES))
+            SettingRefuse(api, SF_BB_POSITION, __LINE__, kSrcFile);
         m_BadBlkmarkOffset = value;
         if (smallPage16) {
             for (int i = 0; i < BBMARK_PATTERN_CODES; ++i)
@@ -326,10 +321,8 @@ void StdNand::VerifySettingsRead()
     if (api->SFValueGet(SF_VERIFY_AFTER, &value)) {
         std::snprintf(text, sizeof text, "%s=%d", SF_VERIFY_AFTER, static_cast<int>(value));
         api->EvtLogPost(text);
-        if (value > 1) {
-            std::snprintf(text, sizeof text, "Unexpected setting for %s", SF_VERIFY_AFTER);
-            api->ExceptionRaise(ERR_SETTING, LINE_VERIFY_AFTER, kSrcFile, text);
-        }
+        if (value > 1)
+            SettingRefuse(api, SF_VERIFY_AFTER, LINE_VERIFY_AFTER, kSrcFile);
         m_VerifyAfterProgramming = value == 1;
     }
 
@@ -343,8 +336,7 @@ void StdNand::VerifySettingsRead()
         case 50: m_VerifyLevelDivisor = 2; break;
         case 100: m_VerifyLevelDivisor = 1; break;
         default:
-            std::snprintf(text, sizeof text, "Unexpected setting for %s", SF_VERIFY_LEVEL);
-            api->ExceptionRaise(ERR_SETTING, LINE_VERIFY_LEVEL, kSrcFile, text);
+            SettingRefuse(api, SF_VERIFY_LEVEL, LINE_VERIFY_LEVEL, kSrcFile);
         }
     }
 }
@@ -356,11 +348,11 @@ void StdNand::PageBuffersPrepare()
     u32 value = 0;
 
     // The blank page is made afresh on every run; the one of an earlier run goes back first.
-    if (m_BlankPage_p)
+    if (m_BlankPage_p) {
         api->MemFree(m_BlankPage_p);
-    m_BlankPage_p = static_cast<u8*>(api->MemAlloc(m_PageBytes));
-    if (!m_BlankPage_p)
-        api->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "No enough memory for m_BlankPage_p");
+        m_BlankPage_p = nullptr;
+    }
+    m_BlankPage_p = static_cast<u8*>(HostMemAlloc(api, m_PageBytes, "m_BlankPage_p", __LINE__, kSrcFile));
     std::memset(m_BlankPage_p, 0xFF, m_PageBytes);
 
     m_SkipFreePages = api->SFValueGet(SF_SKIP_FREE, &value) && value != 0;
@@ -466,11 +458,11 @@ void StdNand::SchemeBuffersPrepare()
     const u32 preProg = m_bb_mgr_p->GetNumBlocksPreProg();
     if (preProg == 0)
         return;
-    if (m_PreProgBlocks_p)
+    if (m_PreProgBlocks_p) {
         api->MemFree(m_PreProgBlocks_p);
-    m_PreProgBlocks_p = static_cast<u8*>(api->MemAlloc(preProg + 5));
-    if (!m_PreProgBlocks_p)
-        api->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "No enough memory for m_PreProgBlocks_p");
+        m_PreProgBlocks_p = nullptr;
+    }
+    m_PreProgBlocks_p = static_cast<u8*>(HostMemAlloc(api, preProg + 5, "m_PreProgBlocks_p", __LINE__, kSrcFile));
     std::memset(m_PreProgBlocks_p, 0, preProg + 5);
     ose::dbgprintf("#%d blocks needs to be pre-programmed!\n", static_cast<int>(preProg));
 }

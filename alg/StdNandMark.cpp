@@ -4,6 +4,7 @@
 #include "StdNand.h"
 #include "StdNandBlockWalk.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "platform/cpu.h"
@@ -14,9 +15,6 @@
 namespace {
 
 const char kSrcFile[] = "StdNandMark.cpp";
-
-const u32 ERR_DATA = 552;
-const u32 ERR_SETTING = 553;
 
 const u8 CMD_PROGRAM = 0x80;
 const u8 CMD_PROGRAM_CONFIRM = 0x10;
@@ -32,25 +30,11 @@ const u32 LARGE_PAGE_MAIN_WORDS = 0x800;
 // The mark of every page of a bad block: byte 5 of each 16-byte quarter of the spare area.
 const u32 EVERY_PAGE_MARK_BYTES[] = {0x805, 0x815, 0x825, 0x835};
 
-
-
 } // namespace
 
 using stdnand_walk::CommandCycle;
 using stdnand_walk::DieBlocks;
 using stdnand_walk::DieCount;
-
-// A page buffer from the host; its absence ends the call rather than being written through.
-static u8* HostPage(FlashProgAPI* api, u32 bytes, const char* what, u16 line)
-{
-    u8* page = static_cast<u8*>(api->MemAlloc(bytes));
-    if (!page) {
-        char text[80] = "No enough memory for ";
-        std::strncat(text, what, sizeof text - std::strlen(text) - 1);
-        api->ExceptionRaise(ERR_SETTING, line, kSrcFile, text);
-    }
-    return page;
-}
 
 void StdNand::WriteNewBadBlocks()
 {
@@ -59,7 +43,7 @@ void StdNand::WriteNewBadBlocks()
     if (ResetDevice() != 0)
         api->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "Unknown error calling ResetDie");
     if (!m_BlankPage_p)
-        api->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "No enough memory for m_BlankPage_p");
+        MemoryRefuse(api, "m_BlankPage_p", __LINE__, kSrcFile);
 
     // List 1: each DUT's count; list 2: each DUT's list of device blocks.
     const s32* counts = reinterpret_cast<const s32*>(m_MarkBadList1_p);
@@ -160,7 +144,7 @@ private:
 void StdNand::FillBadBlock()
 {
     FlashProgAPI* api = m_FlashProgAPI_p;
-    u8* zero = HostPage(api, m_PageBytes, "the zero page", __LINE__);
+    u8* zero = static_cast<u8*>(HostMemAlloc(api, m_PageBytes, "the zero page", __LINE__, kSrcFile));
     std::memset(zero, 0x00, m_PageBytes);
 
     BadBlockWalk walk(*this);
@@ -189,7 +173,7 @@ void StdNand::MarkBadBlock()
     FlashProgAPI* api = m_FlashProgAPI_p;
     if (m_MainWords != LARGE_PAGE_MAIN_WORDS)
         api->ExceptionRaise(ERR_DATA, __LINE__, kSrcFile, "MarkBadBlock() can only run with large page device!");
-    u8* mark = HostPage(api, m_PageBytes, "the mark page", __LINE__);
+    u8* mark = static_cast<u8*>(HostMemAlloc(api, m_PageBytes, "the mark page", __LINE__, kSrcFile));
     std::memset(mark, 0xFF, m_PageBytes);
     for (u32 at : EVERY_PAGE_MARK_BYTES)
         if (at < m_PageBytes)

@@ -4,6 +4,7 @@
 #include "StdNand.h"
 
 #include "AdapterConfig.h"
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
 #include "StdNandCycles.h"
@@ -17,9 +18,6 @@
 namespace {
 
 const char kSrcFile[] = "StdNandPower.cpp";
-
-const u32 ERR_DATA = 552;
-const u32 ERR_SETTING = 553;
 
 const u8 CMD_READ_ID = 0x90;
 
@@ -175,8 +173,7 @@ void StdNand::SetUpPostPowerUp()
             m_FlashProgAPI_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "Memory Leak Detected");
         m_BadBlockInfoCopy_p = new (std::nothrow) u8[m_DevBlocks];
         if (!m_BadBlockInfoCopy_p)
-            m_FlashProgAPI_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile,
-                                             "No enough memory for m_BadBlockInfoCopy_p");
+            MemoryRefuse(m_FlashProgAPI_p, "m_BadBlockInfoCopy_p", __LINE__, kSrcFile);
         std::memcpy(m_BadBlockInfoCopy_p, m_PrimaryBadBlockInfo_p, m_DevBlocks);
         // From now on the scheme's listed blocks count as bad in their DUTs.
         AddNewBadBlocksToTable(m_PrimaryBadBlockInfo_p);

@@ -3,6 +3,7 @@
 // and blank check), which follow the image range of each operation on devices that have them.
 #include "StdNand.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "StdNandPaging.h"
 #include "platform/bus.h"
@@ -17,9 +18,6 @@ using namespace stdnand;
 namespace {
 
 const char kSrcFile[] = "StdNandRead.cpp";
-
-const u32 ERR_RANGE = 40;
-const u32 ERR_DEVICE_DATA = 553;
 
 const u32 FLAGS1_MASKED_ADDR_CYCLES = 0x100;
 const u32 FLAGS1_CE_TOGGLE_AFTER_CMD = 0x10000;
@@ -116,7 +114,7 @@ int OtpSectors(StdNand& a, FlashProgAPI* host, const DEVPARMS* parms, const DEVS
             rec.block >= a.m_DevBlocks || row >= a.m_DevBlocks * a.m_PagesPerBlock ||
             sects[rec.sector].end_addr < sects[rec.sector].start_addr) {
             std::snprintf(text, sizeof text, "OTP sector #%d is not a sector of the device", static_cast<int>(i));
-            host->ExceptionRaise(ERR_DEVICE_DATA, __LINE__, kSrcFile, text);
+            host->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, text);
         }
         const u32 len = sects[rec.sector].end_addr - sects[rec.sector].start_addr + 1;
         u8* p = nullptr;
@@ -127,7 +125,7 @@ int OtpSectors(StdNand& a, FlashProgAPI* host, const DEVPARMS* parms, const DEVS
             const u64 window = WindowBytesFrom(*info, info->beg_data_p);
             if (at < 0 || static_cast<u64>(at) + static_cast<u64>(len) * wb > window) {
                 std::snprintf(text, sizeof text, "OTP sector #%d lies outside the image window", static_cast<int>(i));
-                host->ExceptionRaise(ERR_RANGE, __LINE__, kSrcFile, text);
+                host->ExceptionRaise(ERR_BLOCK_RANGE, __LINE__, kSrcFile, text);
             }
             p = info->beg_data_p + at;
         }

@@ -6,6 +6,7 @@
 // how far it read.
 #include "StdNand.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "StdNandPaging.h"
 #include "platform/ose.h"
@@ -17,11 +18,6 @@ using namespace stdnand;
 namespace {
 
 const char kSrcFile[] = "StdNandStream.cpp";
-
-const u32 ERR_ASSERT = 32;
-const u32 ERR_DATA = 552;
-const u32 ERR_SETTING = 553;
-const u32 ERR_SEEK = 689;
 
 const int STREAM_QUERY = 1;
 const int STREAM_REPORT = 2;

@@ -4,6 +4,7 @@
 // the error-bit allowances per page, block, chip and sector and the bit-error statistics.
 #include "StdNand.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "StdNandPaging.h"
 #include "platform/ose.h"
@@ -16,7 +17,6 @@ namespace {
 
 const char kSrcFile[] = "StdNandVerify.cpp";
 
-const u32 ERR_DATA = 552;
 const int OPERATION_PROGRAM_VERIFY = 10;
 const int OPERATION_VERIFY_BY_READ_COUNT = 13;
 const u32 NO_LIMIT = 0x0FFFFFFF;

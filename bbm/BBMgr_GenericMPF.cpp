@@ -2,6 +2,7 @@
 #include "BBMgr_GenericMPF.h"
 
 #include "BBSchemeRegister.h"
+#include "ErrorCodes.h"
 #include "platform/ose.h"
 
 #include <cstdio>
@@ -12,17 +13,15 @@ const char kSrcFile[] = "BBMgr_GenericMPF.cpp";
 // The missing-setting errors and the map assertions name the class header.
 const char kHdrFile[] = "BBMgr_GenericMPF.h";
 
-enum {
-    LINE_MISSING_START = 179,
-    LINE_MISSING_END = 180,
-    LINE_MISSING_LENGTH = 181,
-    LINE_END_PAST_DEVICE = 186,
-    LINE_START_INVALID = 205,
-    LINE_LENGTH_INVALID = 207,
-    LINE_BUS_WIDTH = 253,
-    LINE_ASSERT_END = 414,
-    LINE_ASSERT_START = 415,
-};
+const u16 LINE_MISSING_START = 179;
+const u16 LINE_MISSING_END = 180;
+const u16 LINE_MISSING_LENGTH = 181;
+const u16 LINE_END_PAST_DEVICE = 186;
+const u16 LINE_START_INVALID = 205;
+const u16 LINE_LENGTH_INVALID = 207;
+const u16 LINE_BUS_WIDTH = 253;
+const u16 LINE_ASSERT_END = 414;
+const u16 LINE_ASSERT_START = 415;
 
 const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
 
@@ -86,11 +85,12 @@ void BBMgr_GenericMPF::SelectionSet()
             continue;
         const u32 start = m_dwPartitionStart[i];
         if (static_cast<s32>(start) < 0 || start > m_dev_blocks)
-            m_api_p->ExceptionRaise(553, LINE_START_INVALID, kSrcFile, "Partition Start Address is invalid value.");
+            m_api_p->ExceptionRaise(ERR_SETTING, LINE_START_INVALID, kSrcFile,
+                                    "Partition Start Address is invalid value.");
         // Summed wide, so that a Length that wraps the sum is refused too.
         const u64 dataEnd = static_cast<u64>(start) + m_dwPartitionLength[i];
         if (dataEnd > m_dev_blocks)
-            m_api_p->ExceptionRaise(553, LINE_LENGTH_INVALID, kSrcFile, "Partition Length is invalid value.");
+            m_api_p->ExceptionRaise(ERR_SETTING, LINE_LENGTH_INVALID, kSrcFile, "Partition Length is invalid value.");
         BBMgr_QualcommMPF::BlockRangeSelect(m_api_p, start, static_cast<u32>(dataEnd), m_dev_blocks, true, false);
     }
 }
@@ -104,7 +104,8 @@ void BBMgr_GenericMPF::SpecialBBmarkBuild()
         return;
     if (m_dev_word_size != 1 && m_dev_word_size != 2) {
         m_api_p->MemFree(pattern);
-        m_api_p->ExceptionRaise(553, LINE_BUS_WIDTH, kSrcFile, "device data width specified niether 16 nor 8!?");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_BUS_WIDTH, kSrcFile,
+                                "device data width specified niether 16 nor 8!?");
         return;
     }
     const u16 mark = m_dev_word_size == 1 ? 3 : 1;

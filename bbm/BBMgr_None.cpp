@@ -3,10 +3,12 @@
 #include "BBMgr_None.h"
 
 #include "BBSchemeRegister.h"
+#include "ErrorCodes.h"
 #include "platform/ose.h"
 
 namespace {
 const char kSrcFile[] = "BBMgr_None.cpp";
+const u16 LINE_MARK_OFFSET = 108;
 }
 
 BadBlockMgr* BBMgr_None::Construct(BB_SCHEME_PARAMS* params)
@@ -20,7 +22,8 @@ BBMgr_None::BBMgr_None(BB_SCHEME_CTOR_PARAMS) : BadBlockMgr(BB_SCHEME_CTOR_ARGS)
     u32 offset = 0;
     if (m_api_p->SFValueGet("Bad Block Marker Offset", &offset) && offset == 1) {
         if (m_page_size != 2048)
-            m_api_p->ExceptionRaise(553, 108, kSrcFile, "Invalid setting for \"BB Marker Offset\"");
+            m_api_p->ExceptionRaise(ERR_SETTING, LINE_MARK_OFFSET, kSrcFile,
+                                    "Invalid setting for \"BB Marker Offset\"");
         m_bb_mark_offset = 48;
     }
 }

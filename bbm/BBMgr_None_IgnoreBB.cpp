@@ -3,10 +3,12 @@
 #include "BBMgr_None_IgnoreBB.h"
 
 #include "BBSchemeRegister.h"
+#include "ErrorCodes.h"
 #include "platform/ose.h"
 
 namespace {
 const char kSrcFile[] = "BBMgr_None_IgnoreBB.cpp";
+const u16 LINE_MARK_OFFSET = 140;
 }
 
 BadBlockMgr* BBMgr_None_IgnoreBB::Construct(BB_SCHEME_PARAMS* params)
@@ -21,7 +23,8 @@ BBMgr_None_IgnoreBB::BBMgr_None_IgnoreBB(BB_SCHEME_CTOR_PARAMS) : BadBlockMgr(BB
     u32 offset = 0;
     if (m_api_p->SFValueGet("Bad Block Marker Offset", &offset) && offset == 1) {
         if (m_page_size != 2048)
-            m_api_p->ExceptionRaise(553, 140, kSrcFile, "Invalid setting for \"BB Marker Offset\"");
+            m_api_p->ExceptionRaise(ERR_SETTING, LINE_MARK_OFFSET, kSrcFile,
+                                    "Invalid setting for \"BB Marker Offset\"");
         m_bb_mark_offset = 48;
     }
 }
@@ -32,9 +35,8 @@ void BBMgr_None_IgnoreBB::Initialize()
     for (int d = 0; d < BB_MAX_DUTS; d++) {
         if (m_BlockMap_p[d])
             continue;
-        m_BlockMap_p[d] = static_cast<u32*>(m_api_p->MemAlloc(4 * m_dev_blocks));
-        if (!m_BlockMap_p[d])
-            m_api_p->ExceptionRaise(553, __LINE__, kSrcFile, "No enough memory for m_BlockMap_p");
+        m_BlockMap_p[d] =
+            static_cast<u32*>(HostMemAlloc(m_api_p, sizeof(u32) * m_dev_blocks, "m_BlockMap_p", __LINE__, kSrcFile));
         for (u32 b = 0; b < m_dev_blocks; b++)
             m_BlockMap_p[d][b] = b;
     }

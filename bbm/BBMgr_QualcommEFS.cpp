@@ -3,6 +3,7 @@
 
 #include "BBMgr_QualcommMPF.h"
 #include "BBSchemeRegister.h"
+#include "ErrorCodes.h"
 #include "platform/ose.h"
 
 #include <cstdio>
@@ -11,7 +12,7 @@ namespace {
 
 const char kSrcFile[] = "BBMgr_QualcommEFS.cpp";
 
-enum { LINE_FS_ORDER = 129 };
+const u16 LINE_FS_ORDER = 129;
 
 const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
 
@@ -49,12 +50,13 @@ void BBMgr_QualcommEFS::Initialize()
     m_api_p->SFValueGet(m_img_fs_start_str, &m_ImageFSStartBlock);
     m_api_p->SFValueGet(m_code_size_str, &m_CodePartitionSize);
     if (m_ImageFSStartBlock > m_DeviceFSStartBlock)
-        m_api_p->ExceptionRaise(553, LINE_FS_ORDER, kSrcFile, "Device FS start is less than the Image FS start.");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_FS_ORDER, kSrcFile,
+                                "Device FS start is less than the Image FS start.");
     // Both regions lie on the device, and the maps hold one entry per device block.
     if (m_DeviceFSStartBlock >= m_dev_blocks)
-        BBMgr_QualcommMPF::SettingRefuse(m_api_p, m_dev_fs_start_str, __LINE__, kSrcFile);
+        SettingRefuse(m_api_p, m_dev_fs_start_str, __LINE__, kSrcFile);
     if (m_CodePartitionSize > m_dev_blocks)
-        BBMgr_QualcommMPF::SettingRefuse(m_api_p, m_code_size_str, __LINE__, kSrcFile);
+        SettingRefuse(m_api_p, m_code_size_str, __LINE__, kSrcFile);
     m_FSPadding = m_DeviceFSStartBlock - m_CodePartitionSize;
     BBMgr_QualcommMPF::BlockMapsAlloc(m_api_p, m_BlockMap_p, m_dev_blocks, kSrcFile);
     BBMgr_QualcommMPF::BlockRangeSelect(m_api_p, m_CodePartitionSize, m_ImageFSStartBlock, m_dev_blocks, false,

@@ -2,6 +2,7 @@
 #include "BBMgr_QualcommMPF.h"
 
 #include "BBSchemeRegister.h"
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "platform/ose.h"
 
@@ -12,16 +13,14 @@ namespace {
 const char kSrcFile[] = "BBMgr_QualcommMPF.cpp";
 
 // Source lines that the host sees with each error of this unit.
-enum {
-    LINE_MISSING_START = 244,
-    LINE_MISSING_END = 245,
-    LINE_MISSING_LENGTH = 246,
-    LINE_END_PAST_DEVICE = 251,
-    LINE_PAGE_SIZE = 328,
-    LINE_BUS_WIDTH = 382,
-    LINE_ASSERT_END = 577,
-    LINE_ASSERT_START = 578,
-};
+const u16 LINE_MISSING_START = 244;
+const u16 LINE_MISSING_END = 245;
+const u16 LINE_MISSING_LENGTH = 246;
+const u16 LINE_END_PAST_DEVICE = 251;
+const u16 LINE_PAGE_SIZE = 328;
+const u16 LINE_BUS_WIDTH = 382;
+const u16 LINE_ASSERT_END = 577;
+const u16 LINE_ASSERT_START = 578;
 
 const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
 
@@ -71,11 +70,8 @@ void BBMgr_QualcommMPF::PartitionTablesClear(u32* start, u32* end, u32* length, 
 
 u16* BBMgr_QualcommMPF::MarkPatternAlloc(FlashProgAPI* api_p, u32 entries, u16 line, const char* file)
 {
-    u16* pattern = static_cast<u16*>(api_p->MemAlloc(2 * entries));
-    if (!pattern) {
-        api_p->ExceptionRaise(553, line, file, "No enough memory for special bad block mark");
-        return nullptr;
-    }
+    u16* pattern =
+        static_cast<u16*>(HostMemAlloc(api_p, sizeof(u16) * entries, "special bad block mark", line, file));
     for (u32 e = 0; e + 1 < entries; e++)
         pattern[e] = 0;
     pattern[entries - 1] = 15;
@@ -88,13 +84,6 @@ void BBMgr_QualcommMPF::MarkPatternFree(FlashProgAPI* api_p, u16** pattern)
         api_p->MemFree(*pattern);
         *pattern = nullptr;
     }
-}
-
-void BBMgr_QualcommMPF::SettingRefuse(FlashProgAPI* api_p, const char* name, u16 line, const char* file)
-{
-    char msg[120];
-    std::snprintf(msg, sizeof msg, "Unexpected setting for %s", name);
-    api_p->ExceptionRaise(553, line, file, msg);
 }
 
 BadBlockMgr* BBMgr_QualcommMPF::Construct(BB_SCHEME_PARAMS* p)
@@ -130,7 +119,7 @@ void BBMgr_QualcommMPF::Initialize()
     BlockMapsAlloc(m_api_p, m_BlockMap_p, m_dev_blocks, kSrcFile);
     const u32 mainBytes = m_page_size * m_dev_word_size;
     if (mainBytes != 512 && mainBytes != 2048 && mainBytes != 4096 && mainBytes != 8192)
-        m_api_p->ExceptionRaise(553, LINE_PAGE_SIZE, kSrcFile, "Page Size is not supported");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_PAGE_SIZE, kSrcFile, "Page Size is not supported");
     SpecialBBmarkBuild();
 }
 
@@ -183,7 +172,7 @@ void BBMgr_QualcommMPF::SpecialBBmarkBuild()
     const u32 n = m_spare_sz * m_dev_word_size;
     // Too small a spare area to hold a mark and the end of the pattern.
     if (n < 2) {
-        m_api_p->ExceptionRaise(553, LINE_PAGE_SIZE, kSrcFile, "Page Size is not supported");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_PAGE_SIZE, kSrcFile, "Page Size is not supported");
         return;
     }
     u16* pattern = MarkPatternAlloc(m_api_p, n, __LINE__, kSrcFile);
@@ -218,7 +207,8 @@ void BBMgr_QualcommMPF::SpecialBBmarkBuild()
                 pattern[5] = code;
         }
     } else {
-        m_api_p->ExceptionRaise(553, LINE_BUS_WIDTH, kSrcFile, "device data width specified niether 16 nor 8!?");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_BUS_WIDTH, kSrcFile,
+                                "device data width specified niether 16 nor 8!?");
     }
 }
 
@@ -281,7 +271,7 @@ void BBMgr_QualcommMPF::PartitionSettingsGet(BadBlockMgr* mgr, const char* start
     mgr->SFValueGetPrivate(lengthName, length, lines.length, missingFile);
     *size = *end - *start + 1;
     if (*end >= devBlocks && *end != kNoBlock)
-        api_p->ExceptionRaise(553, lines.endCheck, file, "Partition End Address exceeds device size.");
+        api_p->ExceptionRaise(ERR_SETTING, lines.endCheck, file, "Partition End Address exceeds device size.");
     if (!cutAtDevice || *start == kNoBlock)
         return;
     // A partition never begins past the device, and its image data ends at the device end.
@@ -378,11 +368,11 @@ bool BBMgr_QualcommMPF::PartitionsMap(BadBlockMgr* mgr, u32 count, const u32* st
                 !PartitionShortReport(mgr->m_api_p, errors.shortFormat, i, d))
                 socketsLeft = false;
             if (end[i] >= devBlocks) {
-                ExcErrorMsg(32, errors.lineEnd, errors.file, "assert failed: endPart<m_dev_blocks");
+                ExcErrorMsg(ERR_ASSERT, errors.lineEnd, errors.file, "assert failed: endPart<m_dev_blocks");
                 continue;
             }
             if (static_cast<s32>(start[i]) < 0) {
-                ExcErrorMsg(32, errors.lineStart, errors.file, "assert failed: logBlock>=0");
+                ExcErrorMsg(ERR_ASSERT, errors.lineStart, errors.file, "assert failed: logBlock>=0");
                 continue;
             }
             if (start[i] > end[i])
@@ -405,11 +395,7 @@ void BBMgr_QualcommMPF::BlockMapsAlloc(FlashProgAPI* api_p, u32** maps, u32 devB
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
         if (maps[d])
             continue;
-        u32* map = static_cast<u32*>(api_p->MemAlloc(4 * devBlocks));
-        if (!map) {
-            api_p->ExceptionRaise(553, __LINE__, file, "No enough memory for block map");
-            return;
-        }
+        u32* map = static_cast<u32*>(HostMemAlloc(api_p, sizeof(u32) * devBlocks, "block map", __LINE__, file));
         for (u32 b = 0; b < devBlocks; b++)
             map[b] = kNoBlock;
         maps[d] = map;

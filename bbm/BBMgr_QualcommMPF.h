@@ -66,10 +66,6 @@ public:
     static u16* MarkPatternAlloc(FlashProgAPI* api_p, u32 entries, u16 line, const char* file);
     static void MarkPatternFree(FlashProgAPI* api_p, u16** pattern);
 
-    // Error 553 "Unexpected setting for %s" with the setting's name: its value would index
-    // past a table, a buffer or the device.
-    static void SettingRefuse(FlashProgAPI* api_p, const char* name, u16 line, const char* file);
-
     // Changes the selection (list 1) of blocks [from, to) that lie on the device, one block at
     // a time, ascending or descending; returns the number of blocks changed.
     static u32 BlockRangeSelect(FlashProgAPI* api_p, u32 from, u32 to, u32 devBlocks, bool selected,

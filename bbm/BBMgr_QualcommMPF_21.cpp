@@ -3,6 +3,7 @@
 
 #include "BBMgr_QualcommMPF.h"
 #include "BBSchemeRegister.h"
+#include "ErrorCodes.h"
 #include "platform/ose.h"
 
 #include <cstdio>
@@ -12,19 +13,17 @@ namespace {
 
 const char kSrcFile[] = "BBMgr_QualcommMPF_21.cpp";
 
-enum {
-    LINE_MISSING_COUNT = 210,
-    LINE_NO_PARTITIONS = 212,
-    LINE_MISSING_OFFSET = 214,
-    LINE_OFFSET_NOT_BLOCK = 229,
-    LINE_MISSING_START = 242,
-    LINE_MISSING_END = 245,
-    LINE_MISSING_LENGTH = 248,
-    LINE_END_PAST_DEVICE = 253,
-    LINE_BUS_WIDTH = 392,
-    LINE_ASSERT_END = 591,
-    LINE_ASSERT_START = 592,
-};
+const u16 LINE_MISSING_COUNT = 210;
+const u16 LINE_NO_PARTITIONS = 212;
+const u16 LINE_MISSING_OFFSET = 214;
+const u16 LINE_OFFSET_NOT_BLOCK = 229;
+const u16 LINE_MISSING_START = 242;
+const u16 LINE_MISSING_END = 245;
+const u16 LINE_MISSING_LENGTH = 248;
+const u16 LINE_END_PAST_DEVICE = 253;
+const u16 LINE_BUS_WIDTH = 392;
+const u16 LINE_ASSERT_END = 591;
+const u16 LINE_ASSERT_START = 592;
 
 const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
 
@@ -94,8 +93,7 @@ void BBMgr_QualcommMPF_21::PartitionTablesAlloc()
     }
     if (!ok) {
         PartitionTablesFree();
-        m_api_p->ExceptionRaise(553, __LINE__, kSrcFile, "No enough memory for partition table");
-        return;
+        MemoryRefuse(m_api_p, "partition table", __LINE__, kSrcFile);
     }
     m_num_partitions = n;
 }
@@ -106,20 +104,21 @@ void BBMgr_QualcommMPF_21::Initialize()
     u32 n = 0;
     SFValueGetPrivate("QMP Max Partitions", &n, LINE_MISSING_COUNT, kSrcFile);
     if (n == 0)
-        m_api_p->ExceptionRaise(553, LINE_NO_PARTITIONS, kSrcFile, "Image Error: Number of Partitions set to 0.");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_NO_PARTITIONS, kSrcFile,
+                                "Image Error: Number of Partitions set to 0.");
     // Each used partition holds at least one device block of its own.
     if (n > m_dev_blocks)
-        BBMgr_QualcommMPF::SettingRefuse(m_api_p, "QMP Max Partitions", __LINE__, kSrcFile);
+        SettingRefuse(m_api_p, "QMP Max Partitions", __LINE__, kSrcFile);
     SFValueGetPrivate("QMP Data Offset", &m_DataOffset, LINE_MISSING_OFFSET, kSrcFile);
     m_num_partitions = n;
     PartitionTablesAlloc();
 
     const u32 blockWords = (m_page_size + m_spare_sz) * m_pages_per_blk;
     if (blockWords == 0 || m_DataOffset % blockWords != 0)
-        m_api_p->ExceptionRaise(553, LINE_OFFSET_NOT_BLOCK, kSrcFile,
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_OFFSET_NOT_BLOCK, kSrcFile,
                                 "This algorithm only supports data beginning at a block offset.");
     if (blockWords && m_DataOffset / blockWords > m_dev_blocks)
-        BBMgr_QualcommMPF::SettingRefuse(m_api_p, "QMP Data Offset", __LINE__, kSrcFile);
+        SettingRefuse(m_api_p, "QMP Data Offset", __LINE__, kSrcFile);
     m_DataOffsetBlocks = blockWords ? m_DataOffset / blockWords : 0;
     BBMgr_QualcommMPF::BlockRangeSelect(m_api_p, 0, m_DataOffsetBlocks, m_dev_blocks, false, false);
 
@@ -171,19 +170,20 @@ void BBMgr_QualcommMPF_21::SpecialBBmarkBuild()
     m_api_p->SFValueGet("BB Mark position", &position);
     if (m_dev_word_size == 1) {
         if (position >= MPF21_MARK_ENTRIES - 1)
-            BBMgr_QualcommMPF::SettingRefuse(m_api_p, "BB Mark position", __LINE__, kSrcFile);
+            SettingRefuse(m_api_p, "BB Mark position", __LINE__, kSrcFile);
         pattern[q] = 3;
         if (position < MPF21_MARK_ENTRIES - 1)
             pattern[position] = 3;
     } else if (m_dev_word_size == 2) {
         // A byte offset into the spare area: one entry per bus word.
         if (position / 2 >= MPF21_MARK_ENTRIES - 1)
-            BBMgr_QualcommMPF::SettingRefuse(m_api_p, "BB Mark position", __LINE__, kSrcFile);
+            SettingRefuse(m_api_p, "BB Mark position", __LINE__, kSrcFile);
         pattern[q] = 1;
         if (position / 2 < MPF21_MARK_ENTRIES - 1)
             pattern[position / 2] = 1;
     } else {
-        m_api_p->ExceptionRaise(553, LINE_BUS_WIDTH, kSrcFile, "device data width specified niether 16 nor 8!?");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_BUS_WIDTH, kSrcFile,
+                                "device data width specified niether 16 nor 8!?");
     }
 }
 

@@ -3,10 +3,12 @@
 #include "BBMgr_Skip.h"
 
 #include "BBSchemeRegister.h"
+#include "ErrorCodes.h"
 #include "platform/ose.h"
 
 namespace {
 const char kSrcFile[] = "BBMgr_Skip.cpp";
+const u16 LINE_SKIP_END = 209;
 }
 
 BadBlockMgr* BBMgr_Skip::Construct(BB_SCHEME_PARAMS* params)
@@ -25,7 +27,7 @@ void BBMgr_Skip::BlockNumTranslate(u32 logical, u32* phys, u32 startBlock)
     SkipRuleApply(logical, phys, startBlock);
     // A socket out of the job, or one whose bad blocks leave the block no room, must not end
     // the operation for the others.
-    SkipPastEndCheck(logical, phys, 209, kSrcFile);
+    SkipPastEndCheck(logical, phys, LINE_SKIP_END, kSrcFile);
 }
 
 u32 BBMgr_Skip::NumBlocksProgGet()

@@ -2,6 +2,7 @@
 // default operations and the scheme registry.
 #include "BadBlockMgr.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "platform/ose.h"
 
@@ -17,29 +18,27 @@ const char kSrcFile[] = "BadBlockMgr.cpp";
 const int kLogLineMax = 85; // the host's event log takes lines of at most this many characters
 
 // Source lines that the host sees with each error of this unit.
-enum {
-    LINE_NULL_QUERY = 180,
-    LINE_MISSING_ID = 395,
-    LINE_UNSUPPORTED_ID = 404,
-    LINE_NO_NAME = 409,
-    LINE_NO_CTOR = 417,
-    LINE_GOOD_AREA = 545,
-    LINE_SIZE_WHOLE = 617,
-    LINE_SIZE_DEVICE = 627,
-    LINE_SIZE_DIE = 637,
-    LINE_SIZE_DIE_SCHEME = 647,
-    LINE_NEW_DEVICES_INIT = 684,
-    LINE_SUMMARY_SPACE = 742,
-    LINE_PAGE_RANGE = 993,
-    LINE_PAGE_WINDOW = 1003,
-    LINE_SWAP_BUFFERS = 1055,
-    LINE_SWAP_16 = 1076,
-    LINE_SWAP_32 = 1089,
-    LINE_SWAP_WIDTH = 1104,
-    LINE_SKIP_END = 1164,
-    LINE_FLEXMEMCPY = 1217,
-    LINE_REPORT_INIT = 1243
-};
+const u16 LINE_NULL_QUERY = 180;
+const u16 LINE_MISSING_ID = 395;
+const u16 LINE_UNSUPPORTED_ID = 404;
+const u16 LINE_NO_NAME = 409;
+const u16 LINE_NO_CTOR = 417;
+const u16 LINE_GOOD_AREA = 545;
+const u16 LINE_SIZE_WHOLE = 617;
+const u16 LINE_SIZE_DEVICE = 627;
+const u16 LINE_SIZE_DIE = 637;
+const u16 LINE_SIZE_DIE_SCHEME = 647;
+const u16 LINE_NEW_DEVICES_INIT = 684;
+const u16 LINE_SUMMARY_SPACE = 742;
+const u16 LINE_PAGE_RANGE = 993;
+const u16 LINE_PAGE_WINDOW = 1003;
+const u16 LINE_SWAP_BUFFERS = 1055;
+const u16 LINE_SWAP_16 = 1076;
+const u16 LINE_SWAP_32 = 1089;
+const u16 LINE_SWAP_WIDTH = 1104;
+const u16 LINE_SKIP_END = 1164;
+const u16 LINE_FLEXMEMCPY = 1217;
+const u16 LINE_REPORT_INIT = 1243;
 
 u16 ActiveDuts() { return static_cast<u16>(ActiveDUTMaskGet() & 0xF); }
 
@@ -149,7 +148,7 @@ void BadBlockMgr::Initialize()
     m_api_p->SFValueGet(m_spec_func_needed_good_blk_start, &m_needed_good_blk_start);
     m_api_p->SFValueGet(m_spec_func_needed_good_blk_size, &m_needed_good_blk_size);
     if (m_needed_good_blk_start + m_needed_good_blk_size > m_dev_blocks)
-        m_api_p->ExceptionRaise(553, LINE_GOOD_AREA, kSrcFile, "NeededGoodBlock area exceeds device size.");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_GOOD_AREA, kSrcFile, "NeededGoodBlock area exceeds device size.");
 
     m_incl_spare = 1;
 
@@ -176,7 +175,7 @@ void BadBlockMgr::Initialize()
             m_bb_table_p[d] = new (std::nothrow) BB_TABLE_ENTRY[static_cast<std::size_t>(entries)];
         if (!m_bb_table_p[d]) {
             m_bb_table_entries = 0;
-            m_api_p->ExceptionRaise(553, __LINE__, kSrcFile, "No enough memory for bad block list");
+            MemoryRefuse(m_api_p, "bad block list", __LINE__, kSrcFile);
         }
         std::memset(m_bb_table_p[d], 0, static_cast<std::size_t>(entries) * sizeof(BB_TABLE_ENTRY));
         m_bb_listed[d] = 0;
@@ -194,7 +193,7 @@ bool BadBlockMgr::SFValueGetPrivate(const char* name, u32* value, u16 line, cons
     if (!m_api_p->SFValueGet(name, value)) {
         char msg[160];
         std::snprintf(msg, sizeof msg, "Missing parameter: %s", name);
-        m_api_p->ExceptionRaise(553, line, file, msg);
+        m_api_p->ExceptionRaise(ERR_SETTING, line, file, msg);
     }
     return true;
 }
@@ -242,21 +241,21 @@ u32 BadBlockMgr::UserDataSizeCheck(u32 maxBytes)
         if (imageSize > maxBytes) {
             std::snprintf(msg, sizeof msg, fmt, "User data image size exceeds maximum available size",
                           static_cast<int>(imageSize), static_cast<int>(maxBytes));
-            m_api_p->ExceptionRaise(41, LINE_SIZE_WHOLE, kSrcFile, msg);
+            m_api_p->ExceptionRaise(ERR_IMAGE_SIZE, LINE_SIZE_WHOLE, kSrcFile, msg);
         }
         return imageSize;
     }
     if (imageSize > m_dev_avail_size) {
         std::snprintf(msg, sizeof msg, fmt, "Whole user data image size exceeds whole maximum available size on the devic",
                       static_cast<int>(imageSize), static_cast<int>(m_dev_avail_size));
-        m_api_p->ExceptionRaise(41, LINE_SIZE_DEVICE, kSrcFile, msg);
+        m_api_p->ExceptionRaise(ERR_IMAGE_SIZE, LINE_SIZE_DEVICE, kSrcFile, msg);
     }
     const u32 dieImage = m_die_img_end - m_die_img_start;
     const u32 dieAvail = m_die_avail_end - m_die_avail_start;
     if (dieImage > dieAvail) {
         std::snprintf(msg, sizeof msg, fmt, "User data image size for the Die exceeds maximum available size on the Die",
                       static_cast<int>(dieImage), static_cast<int>(dieAvail));
-        m_api_p->ExceptionRaise(41, LINE_SIZE_DIE, kSrcFile, msg);
+        m_api_p->ExceptionRaise(ERR_IMAGE_SIZE, LINE_SIZE_DIE, kSrcFile, msg);
     }
     // What the scheme can place bounds the die's part of the image.
     if (dieImage > maxBytes) {
@@ -264,7 +263,7 @@ u32 BadBlockMgr::UserDataSizeCheck(u32 maxBytes)
                       "User data image size exceeds maximum available size on the Die for the requirement of the "
                       "BadBlockScheme",
                       static_cast<int>(dieImage), static_cast<int>(maxBytes));
-        m_api_p->ExceptionRaise(41, LINE_SIZE_DIE_SCHEME, kSrcFile, msg);
+        m_api_p->ExceptionRaise(ERR_IMAGE_SIZE, LINE_SIZE_DIE_SCHEME, kSrcFile, msg);
     }
     return imageSize;
 }
@@ -281,9 +280,9 @@ void BadBlockMgr::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data,
     const u64 off = n * m_page_sz_bytes;
     const u64 imageBytes = static_cast<u64>(m_img_blocks) * m_pages_per_blk * m_page_sz_bytes;
     if (off >= imageBytes)
-        m_api_p->ExceptionRaise(40, LINE_PAGE_RANGE, kSrcFile, nullptr);
+        m_api_p->ExceptionRaise(ERR_BLOCK_RANGE, LINE_PAGE_RANGE, kSrcFile, nullptr);
     if ((block > NumBlocksProgGet() && block > NumBlocksReadGet()) || page > m_pages_per_blk)
-        m_api_p->ExceptionRaise(40, LINE_PAGE_RANGE, kSrcFile, nullptr);
+        m_api_p->ExceptionRaise(ERR_BLOCK_RANGE, LINE_PAGE_RANGE, kSrcFile, nullptr);
 
     // The page must lie inside the host's window on both sides: a page before the window's
     // start would otherwise wrap to a pointer in front of it.
@@ -292,7 +291,7 @@ void BadBlockMgr::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data,
     const u32 rel = static_cast<u32>(off) - info.offset_lo;
     const u64 windowBytes = (beg && end >= beg) ? static_cast<u64>(end - beg) + 1 : 0;
     if (static_cast<u64>(rel) + m_page_sz_bytes > windowBytes)
-        m_api_p->ExceptionRaise(40, LINE_PAGE_WINDOW, kSrcFile, nullptr);
+        m_api_p->ExceptionRaise(ERR_BLOCK_RANGE, LINE_PAGE_WINDOW, kSrcFile, nullptr);
     u8* p = beg + rel;
     for (int d = 0; d < BB_MAX_DUTS; d++)
         data[d] = p;
@@ -309,7 +308,7 @@ void BadBlockMgr::PageDataGetRead(u32 block, u32 page, u8*& data, ImagePageInfo&
 int BadBlockMgr::ReportBadBlock(u16 dutMask, u32 block)
 {
     if (!m_bbm_initialized)
-        m_api_p->ExceptionRaise(32, LINE_REPORT_INIT, kSrcFile, "not intialized");
+        m_api_p->ExceptionRaise(ERR_ASSERT, LINE_REPORT_INIT, kSrcFile, "not intialized");
     for (int d = 0; d < BB_MAX_DUTS; d++) {
         if (!(dutMask & (1u << d)))
             continue;
@@ -325,7 +324,7 @@ int BadBlockMgr::ReportBadBlock(u16 dutMask, u32 block)
 void BadBlockMgr::NewDevicesNotify()
 {
     if (!m_bbm_initialized)
-        m_api_p->ExceptionRaise(32, LINE_NEW_DEVICES_INIT, kSrcFile, "not intialized");
+        m_api_p->ExceptionRaise(ERR_ASSERT, LINE_NEW_DEVICES_INIT, kSrcFile, "not intialized");
     for (int d = 0; d < BB_MAX_DUTS; d++) {
         if (m_bb_table_p[d])
             std::memset(m_bb_table_p[d], 0, m_bb_table_entries * sizeof(BB_TABLE_ENTRY));
@@ -379,7 +378,7 @@ void BadBlockMgr::PostBadBlockInfo()
     const u32 bufLen = 60 + 8 * mostListed;
     char* msg = new (std::nothrow) char[bufLen];
     if (!msg)
-        m_api_p->ExceptionRaise(553, __LINE__, kSrcFile, "No enough memory for bad block summary");
+        MemoryRefuse(m_api_p, "bad block summary", __LINE__, kSrcFile);
     const u16 active = ActiveDuts();
     for (int d = 0; d < BB_MAX_DUTS; d++) {
         int len = std::snprintf(msg, bufLen, "Skt%d bad blocks= ", static_cast<int>(SocketNumChange(d + 1)));
@@ -393,7 +392,7 @@ void BadBlockMgr::PostBadBlockInfo()
         for (u32 i = 0; i < m_bb_listed[d]; i++) {
             if (!(std::strlen(msg) + 6 < bufLen)) {
                 delete[] msg;
-                ExcErrorMsg(32, LINE_SUMMARY_SPACE, kSrcFile, "assert failed: strlen(msg)+6 < buf_len");
+                ExcErrorMsg(ERR_ASSERT, LINE_SUMMARY_SPACE, kSrcFile, "assert failed: strlen(msg)+6 < buf_len");
                 return; // only without a host to tell
             }
             // Bounded: a block number of more than four digits is cut rather than overrun.
@@ -455,7 +454,7 @@ void BadBlockMgr::SkipPastEndCheck(u32 logical, u32* phys, u16 line, const char*
         m_api_p->EvtLogPost(text);
         m_rejected_mask |= bit;
         if (!m_api_p->SocketFailReport(AlgorithmTypes::DEV_OP_READ, bit, logical << 12, 1))
-            m_api_p->ExceptionRaise(40, line, file, nullptr);
+            m_api_p->ExceptionRaise(ERR_BLOCK_RANGE, line, file, nullptr);
     }
 }
 
@@ -464,7 +463,7 @@ void BadBlockMgr::BBMgr_SwapEndian(u8* src, u32 count, u8* dst, u8 width)
     if (!dst)
         dst = src;
     if (!dst)
-        m_api_p->ExceptionRaise(553, LINE_SWAP_BUFFERS, kSrcFile, "wrong parameters 1\n");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_SWAP_BUFFERS, kSrcFile, "wrong parameters 1\n");
     if (!src)
         src = dst;
     if (width == 0)
@@ -478,7 +477,7 @@ void BadBlockMgr::BBMgr_SwapEndian(u8* src, u32 count, u8* dst, u8 width)
         break;
     case 16:
         if (count % 2)
-            m_api_p->ExceptionRaise(553, LINE_SWAP_16, kSrcFile, "wrong parameters A\n");
+            m_api_p->ExceptionRaise(ERR_SETTING, LINE_SWAP_16, kSrcFile, "wrong parameters A\n");
         for (u32 i = 0; i < count; i += 2) {
             const u8 a = src[i], b = src[i + 1];
             dst[i] = b;
@@ -487,7 +486,7 @@ void BadBlockMgr::BBMgr_SwapEndian(u8* src, u32 count, u8* dst, u8 width)
         break;
     case 32:
         if (count % 4)
-            m_api_p->ExceptionRaise(553, LINE_SWAP_32, kSrcFile, "wrong parameters A\n");
+            m_api_p->ExceptionRaise(ERR_SETTING, LINE_SWAP_32, kSrcFile, "wrong parameters A\n");
         for (u32 i = 0; i < count; i += 4) {
             const u8 a = src[i], b = src[i + 1], c = src[i + 2], e = src[i + 3];
             dst[i] = e;
@@ -497,7 +496,7 @@ void BadBlockMgr::BBMgr_SwapEndian(u8* src, u32 count, u8* dst, u8 width)
         }
         break;
     default:
-        m_api_p->ExceptionRaise(553, LINE_SWAP_WIDTH, kSrcFile, "wrong parameters 2\n");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_SWAP_WIDTH, kSrcFile, "wrong parameters 2\n");
     }
 }
 
@@ -513,7 +512,7 @@ void BadBlockMgr::BBTable_Flexmemcpy(u8* dst, u8* src, u32 count, u8 width)
         for (u32 i = 0; i < count; i++)
             dst[i] = src[2 * i + 1];
     } else {
-        m_api_p->ExceptionRaise(553, LINE_FLEXMEMCPY, kSrcFile, "BBTable_Flexmemcpy Error\n");
+        m_api_p->ExceptionRaise(ERR_SETTING, LINE_FLEXMEMCPY, kSrcFile, "BBTable_Flexmemcpy Error\n");
     }
 }
 
@@ -571,7 +570,7 @@ int BadBlockMgr::GetAllBBSchemes()
     for (int i = 0; i < iNumBBQEntries; i++) {
         BBQueryFunc query = BBQ_Ptrs[i];
         if (!query) {
-            ExcErrorMsg(32, LINE_NULL_QUERY, kSrcFile, "assert failed: fpQuery!=NULL");
+            ExcErrorMsg(ERR_ASSERT, LINE_NULL_QUERY, kSrcFile, "assert failed: fpQuery!=NULL");
             continue; // only without a host to tell
         }
         void* name = nullptr;
@@ -613,7 +612,7 @@ BadBlockMgr* BadBlockMgr::Construct(BB_SCHEME_PARAMS* params, char* settingName)
     u32 id = 0;
     if (!api->SFValueGet(name, &id)) {
         std::snprintf(msg, sizeof msg, "Missing parameter: %s", name);
-        api->ExceptionRaise(553, LINE_MISSING_ID, kSrcFile, msg);
+        api->ExceptionRaise(ERR_SETTING, LINE_MISSING_ID, kSrcFile, msg);
     }
     BBQueryFunc query = nullptr;
     for (int i = 0; i < iNumBBQEntries && !query; i++) {
@@ -625,18 +624,18 @@ BadBlockMgr* BadBlockMgr::Construct(BB_SCHEME_PARAMS* params, char* settingName)
         char unsupported[120];
         std::snprintf(unsupported, sizeof unsupported, "Unsupported %s", name);
         std::snprintf(msg, sizeof msg, "%s ID=0x%2X", unsupported, static_cast<unsigned>(id));
-        api->ExceptionRaise(553, LINE_UNSUPPORTED_ID, kSrcFile, msg);
+        api->ExceptionRaise(ERR_SETTING, LINE_UNSUPPORTED_ID, kSrcFile, msg);
     }
     const char* schemeName = nullptr;
     if (!BBSchemeGetName(query, &schemeName))
-        api->ExceptionRaise(553, LINE_NO_NAME, kSrcFile, "Error querying BadBlocking Scheme");
+        api->ExceptionRaise(ERR_SETTING, LINE_NO_NAME, kSrcFile, "Error querying BadBlocking Scheme");
     char line[kLogLineMax + 1];
     std::snprintf(line, sizeof line, "Bad blocking scheme = %s", schemeName);
     api->EvtLogPost(line);
 
     void* ctor = nullptr;
     if (!query(BB_QUERY_CTOR, &ctor) || !ctor)
-        api->ExceptionRaise(553, LINE_NO_CTOR, kSrcFile, "Error constructing BadBlocking Scheme");
+        api->ExceptionRaise(ERR_SETTING, LINE_NO_CTOR, kSrcFile, "Error constructing BadBlocking Scheme");
     return reinterpret_cast<BBSchemeCtor>(ctor)(params);
 }
 

@@ -4,12 +4,11 @@
 #ifndef FLASH_ALG_H
 #define FLASH_ALG_H
 
+#include "ErrorCodes.h"
 #include "TWAlgorithm.h"
 
 class FlashAlg : public TWAlgorithm {
 public:
-    static constexpr u32 ERR_NOT_SUPPORTED = 33;
-
     FlashAlg(DEVPARMS* parms, DEVPINS* pins, DEVSECTORS* sects);
     FlashAlg(DEVPARMS* parms, DEVPINS* pins, DEVSECTORS* sects, ALGO_TYPE_E type, PROG_API_TYPE_E apiType);
 

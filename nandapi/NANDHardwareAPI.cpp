@@ -3,6 +3,7 @@
 #include "NANDHardwareAPI.h"
 #include "NANDHardwareRegs.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "platform/bus.h"
 #include "platform/cpu.h"
@@ -110,7 +111,7 @@ NANDHardwareAPI* NANDHardwareAPI::CreateObj()
 {
     void* mem = LM_Phapi::AlignedBufGet(sizeof(NANDHardwareAPI));
     if (!mem) {
-        ExcErrorMsg(553, __LINE__, s_File, "No enough memory for NANDHardwareAPI");
+        ExcErrorMsg(ERR_SETTING, __LINE__, s_File, "No enough memory for NANDHardwareAPI");
         return nullptr;
     }
     return new (mem) NANDHardwareAPI();
@@ -257,7 +258,7 @@ int NANDHardwareAPI::Initialize(FlashProgAPI* api, bool directPinMode)
             std::snprintf(text, sizeof text, "obsolete FPGA revision 0x%X", m_FPGARevision);
             ose::dbgprintf("%s", text);
             m_SpeedUp = false;
-            ExcErrorMsg(32, __LINE__, s_File, text);
+            ExcErrorMsg(ERR_ASSERT, __LINE__, s_File, text);
             return 1;
         }
         if (m_FPGAVersion == 0xF116)
@@ -274,7 +275,7 @@ int NANDHardwareAPI::Initialize(FlashProgAPI* api, bool directPinMode)
             std::snprintf(text, sizeof text, "obsolete FPGA revision 0x%X", m_TLRevision);
             ose::dbgprintf("%s", text);
             m_SpeedUp = false;
-            ExcErrorMsg(32, __LINE__, s_File, text);
+            ExcErrorMsg(ERR_ASSERT, __LINE__, s_File, text);
             return 1;
         }
         if (m_FPGAVersion == 0xF117)
@@ -282,7 +283,7 @@ int NANDHardwareAPI::Initialize(FlashProgAPI* api, bool directPinMode)
         m_FPGA_BRAM_p = EngineReg(base, TL_BRAM_OFS);
         m_FPGA_BRAM3_p = EngineReg(base, TL_BRAM_OFS + TL_PAGE_RAM_SIZE / 2);
         if (platform::BusAddrOf(m_FPGA_BRAM3_p) - platform::BusAddrOf(m_FPGA_BRAM_p) != TL_PAGE_RAM_SIZE / 2)
-            ExceptionThrow(32, __LINE__, s_File,
+            ExceptionThrow(ERR_ASSERT, __LINE__, s_File,
                            "assert failed: (DWORD)m_FPGA_BRAM3_p - (DWORD)m_FPGA_BRAM_p == TL_PAGE_RAM_SIZE/2");
         break;
     default:
@@ -292,7 +293,7 @@ int NANDHardwareAPI::Initialize(FlashProgAPI* api, bool directPinMode)
                               "I expect to see a standard FPGA version 8 or higher, but this is version 0x%X\n",
                               m_FPGAVersion);
                 Post2EvtLog(text);
-                ExceptionThrow(553, __LINE__, s_File, "wrong FPGA version");
+                ExceptionThrow(ERR_SETTING, __LINE__, s_File, "wrong FPGA version");
             }
             std::snprintf(text, sizeof text, "Using standard FPGA (0x%X)\n", m_FPGAVersion);
             Post2EvtLog(text);
@@ -312,7 +313,7 @@ int NANDHardwareAPI::Initialize(FlashProgAPI* api, bool directPinMode)
     m_ErrBitsAllowedPerSector = static_cast<u8>(value);
     if (m_ErrBitsAllowedPerSector > 0 && !m_FPGA_BitErr_p) {
         m_ErrBitsAllowedPerSector = 0;
-        ExceptionThrow(553, __LINE__, s_File,
+        ExceptionThrow(ERR_SETTING, __LINE__, s_File,
                        "!!!!!System or FPGA or 16bits can't support Error Bits for Sector, DISABLED IT!!!!!\n");
     }
     if (m_ErrBitsAllowedPerSector > 0)
@@ -338,7 +339,8 @@ int NANDHardwareAPI::Initialize(FlashProgAPI* api, bool directPinMode)
             ose::dbgprintf("Sector Structre for Error Bits:  AutoSize (512B of main area + num of spare area)\n");
             break;
         default:
-            ExceptionThrow(553, __LINE__, s_File, "!Not supported option of 'sector structure for error bits' !\n");
+            ExceptionThrow(ERR_SETTING, __LINE__, s_File,
+                           "!Not supported option of 'sector structure for error bits' !\n");
         }
     }
     return 0;
@@ -376,7 +378,7 @@ void NANDHardwareAPI::FPGARegisterTest()
         Wr(regs[r], saved[r]);
 
     if (code != 0)
-        ThrowF(32, __LINE__, s_File, "FPGARegisterTest failed - code %d\n", code);
+        ThrowF(ERR_ASSERT, __LINE__, s_File, "FPGARegisterTest failed - code %d\n", code);
     FPGATest_BRAM();
 }
 
@@ -386,7 +388,7 @@ void NANDHardwareAPI::FPGATest_BRAM()
     const u32 patternWords = TL_PAGE_RAM_SIZE / 4;
     u32* pattern = static_cast<u32*>(m_api_p->MemAlloc(TL_PAGE_RAM_SIZE));
     if (!pattern)
-        ExceptionThrow(553, __LINE__, s_File, "No enough memory for FPGATest_BRAM");
+        ExceptionThrow(ERR_SETTING, __LINE__, s_File, "No enough memory for FPGATest_BRAM");
     for (u32 i = 0; i < patternWords; ++i)
         pattern[i] = s_BramPattern[i % 8];
 
@@ -441,7 +443,7 @@ void NANDHardwareAPI::FPGATest_BRAM()
     m_api_p->MemFree(pattern);
 
     if (code != 0)
-        ThrowF(32, __LINE__, s_File, "Reset to solve: BRAM failed - code %d", code);
+        ThrowF(ERR_ASSERT, __LINE__, s_File, "Reset to solve: BRAM failed - code %d", code);
 }
 
 // --- Pins ------------------------------------------------------------------------------------
@@ -473,7 +475,7 @@ void NANDHardwareAPI::InitPins(PIN_NAME_E ce, PIN_NAME_E we, PIN_NAME_E oe, PIN_
         m_SwitchMask2 = 0;
         // The direct adapters wire the NAND strobes to these pins only.
         if (we != 166 || oe != 167 || ale != 165 || cle != 164)
-            ExceptionThrow(32, __LINE__, s_File, nullptr);
+            ExceptionThrow(ERR_ASSERT, __LINE__, s_File, nullptr);
     } else {
         if (oe == 5 || oe == 9) {
             m_SwitchMask2 |= 0x1;
@@ -483,7 +485,7 @@ void NANDHardwareAPI::InitPins(PIN_NAME_E ce, PIN_NAME_E we, PIN_NAME_E oe, PIN_
             if (m_SpeedUp)
                 SetBits32(m_SM_PIN_ROUTE_REG, 0x00400000);
         } else {
-            ExceptionThrow(33, __LINE__, s_File, "unsupported setting for OE pin");
+            ExceptionThrow(ERR_NOT_SUPPORTED, __LINE__, s_File, "unsupported setting for OE pin");
         }
         if (we == 6 || we == 10) {
             m_SwitchMask2 |= 0x2;
@@ -491,16 +493,16 @@ void NANDHardwareAPI::InitPins(PIN_NAME_E ce, PIN_NAME_E we, PIN_NAME_E oe, PIN_
             Wr(m_PinSelectReg_p, static_cast<u16>((Rd(m_PinSelectReg_p) & 0xFC00) | 0x100));
             m_SwitchMask |= 0x04000000;
         } else {
-            ExceptionThrow(33, __LINE__, s_File, "unsupported setting for WE pin");
+            ExceptionThrow(ERR_NOT_SUPPORTED, __LINE__, s_File, "unsupported setting for WE pin");
         }
 
         if (!m_SpeedUp) {
             m_AleMask = GetAdxRegValue(ale);
             if (m_AleMask == 0)
-                ExceptionThrow(33, __LINE__, s_File, "unsupported setting for ALE pin");
+                ExceptionThrow(ERR_NOT_SUPPORTED, __LINE__, s_File, "unsupported setting for ALE pin");
             m_CleMask = GetAdxRegValue(cle);
             if (m_CleMask == 0)
-                ExceptionThrow(33, __LINE__, s_File, "unsupported setting for CLE pin");
+                ExceptionThrow(ERR_NOT_SUPPORTED, __LINE__, s_File, "unsupported setting for CLE pin");
         } else {
             if (ale == 178) {
                 m_AleMask = 0x40000;
@@ -511,7 +513,7 @@ void NANDHardwareAPI::InitPins(PIN_NAME_E ce, PIN_NAME_E we, PIN_NAME_E oe, PIN_
                 m_AleMask = 0x40000000;
                 SetBits32(m_SM_PIN_ROUTE_REG, 0x20000000);
             } else {
-                ExceptionThrow(33, __LINE__, s_File, "unsupported setting for ALE pin");
+                ExceptionThrow(ERR_NOT_SUPPORTED, __LINE__, s_File, "unsupported setting for ALE pin");
             }
             m_SwitchMask |= m_AleMask;
             if (cle == 177) {
@@ -520,7 +522,7 @@ void NANDHardwareAPI::InitPins(PIN_NAME_E ce, PIN_NAME_E we, PIN_NAME_E oe, PIN_
                 m_CleMask = 0x20000000;
                 SetBits32(m_SM_PIN_ROUTE_REG, 0x0C000000);
             } else {
-                ExceptionThrow(33, __LINE__, s_File, "unsupported setting for CLE pin");
+                ExceptionThrow(ERR_NOT_SUPPORTED, __LINE__, s_File, "unsupported setting for CLE pin");
             }
             m_SwitchMask |= m_CleMask;
         }
@@ -544,7 +546,7 @@ void NANDHardwareAPI::PinSet(PIN_NAME_E pin, PIN_LEVEL_E level)
         else if (level == PIN_LEVEL_HIGH)
             SetBits32(m_PinCtrlReg_p, 0xF);
         else
-            ExceptionThrow(553, __LINE__, s_File, nullptr);
+            ExceptionThrow(ERR_SETTING, __LINE__, s_File, nullptr);
         return;
     }
     m_api_p->PinLevelSet(pin, level, 0, 0);
@@ -566,7 +568,7 @@ void NANDHardwareAPI::SetDataPins(u16 value, bool drive)
 void NANDHardwareAPI::ExtPinSet(PIN_NAME_E pin, PIN_LEVEL_E level, u8 dutMask)
 {
     if (!IsDUTSpecificCESupported())
-        ExceptionThrow(32, __LINE__, s_File, "assert failed: IsDUTSpecificCESupported()==true");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "assert failed: IsDUTSpecificCESupported()==true");
     u32 shift;
     switch (pin) {
     case 225: shift = 0; break;
@@ -576,7 +578,7 @@ void NANDHardwareAPI::ExtPinSet(PIN_NAME_E pin, PIN_LEVEL_E level, u8 dutMask)
     case 4:
     case 8: shift = 16; break;
     case 26: shift = 20; break;
-    default: ExceptionThrow(39, __LINE__, s_File, nullptr);
+    default: ExceptionThrow(ERR_ARGUMENT, __LINE__, s_File, nullptr);
     }
     const u32 bits = static_cast<u32>(dutMask & 0xF) << shift;
     if (level == PIN_LEVEL_LOW)
@@ -584,13 +586,13 @@ void NANDHardwareAPI::ExtPinSet(PIN_NAME_E pin, PIN_LEVEL_E level, u8 dutMask)
     else if (level == PIN_LEVEL_HIGH)
         SetBits32(m_SM_EXT_PIN_REG, bits);
     else
-        ExceptionThrow(39, __LINE__, s_File, nullptr);
+        ExceptionThrow(ERR_ARGUMENT, __LINE__, s_File, nullptr);
 }
 
 void NANDHardwareAPI::ExtPinEnable(bool on)
 {
     if (!IsDUTSpecificCESupported())
-        ExceptionThrow(32, __LINE__, s_File, "assert failed: IsDUTSpecificCESupported()==true");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "assert failed: IsDUTSpecificCESupported()==true");
     if (!on) {
         ClearBits16(m_ExtPinEnableReg_p, 0x4000);
         return;
@@ -640,7 +642,7 @@ void NANDHardwareAPI::SetFPGADefaults()
                              m_SM_SWITCH_MASK2_REG, m_SM_XFER_REG, m_SM_PIN_ROUTE_REG};
     for (int i = 0; i < 7; ++i) {
         if (Rd(regs[i]) != 0)
-            ExceptionThrow(32, __LINE__, s_File, "SetFPGADefaults: Register reset fail");
+            ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "SetFPGADefaults: Register reset fail");
     }
 }
 
@@ -662,20 +664,20 @@ void NANDHardwareAPI::SM_InitNandParameters(const NAND_API_PARMS* p)
         m_HalfPageRam = 0x1200;
         word |= 0x400;
     } else {
-        ExceptionThrow(32, __LINE__, s_File, "unsupported data width");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "unsupported data width");
     }
 
     word |= (p->WaitStates & 7) << 12;
     Wr(m_SM_CONFIG_REG, word);
     Wr(m_FPGA_BRAM_p, 0); // a write elsewhere, so the read-back comes from the register
     if (Rd(m_SM_CONFIG_REG) != word)
-        ExceptionThrow(32, __LINE__, s_File, "SM_COUNT_REG verify fail");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "SM_COUNT_REG verify fail");
 
     const u32 xfer = p->PageSize & 0xFFFF;
     Wr(m_SM_XFER_REG, xfer);
     Wr(m_FPGA_BRAM_p, 0);
     if (Rd(m_SM_XFER_REG) != xfer)
-        ExceptionThrow(32, __LINE__, s_File, "m_SM_START_ADDR_REG verify fail");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "m_SM_START_ADDR_REG verify fail");
 
     const u32 cfg = Rd(m_SM_CONFIG_REG);
     const u32 size = Rd(m_SM_XFER_REG);
@@ -708,13 +710,13 @@ void NANDHardwareAPI::SM_Clear()
     Wr(m_SM_XFER_REG, 0);
     const u32 ctrl = Rd(m_SM_CTRL_REG);
     if (ctrl & 1)
-        ExceptionThrow(32, __LINE__, s_File, "Clear: SM busy fail");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "Clear: SM busy fail");
     if (ctrl != 0)
-        ExceptionThrow(32, __LINE__, s_File, "Clear: SM reset failed");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "Clear: SM reset failed");
     if (Rd(m_SM_COMP_Q_REG) != 0)
-        ExceptionThrow(32, __LINE__, s_File, "Clear: Compare result reset failed");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "Clear: Compare result reset failed");
     if (Rd(m_SM_BITERR_REG) != 0)
-        ExceptionThrow(32, __LINE__, s_File, "Clear: BitError result reset failed");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "Clear: BitError result reset failed");
 }
 
 // --- Gang bus cycles -------------------------------------------------------------------------

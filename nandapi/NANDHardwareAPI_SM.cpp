@@ -4,6 +4,7 @@
 #include "NANDHardwareAPI.h"
 #include "NANDHardwareRegs.h"
 
+#include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "platform/bus.h"
 #include "platform/ose.h"
@@ -169,7 +170,7 @@ u8 NANDHardwareAPI::SM_VerData_GetResult()
     const u32 q = Rd(m_SM_COMP_Q_REG);
     if (q > 0xFF) {
         ose::dbgprintf("VerData_GetResult: SM_COMP_Q_REG return 0x%X\n", q);
-        ExceptionThrow(32, __LINE__, s_File, "VerData_GetResult: invalid SM_COMP_Q_REG");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "VerData_GetResult: invalid SM_COMP_Q_REG");
     }
     result |= q & 0xF;
     return static_cast<u8>(result);
@@ -179,7 +180,7 @@ void NANDHardwareAPI::TL_StartOp(AlgorithmTypes::DEV_OP_E op, u32 count, u32 bra
                                  bool second)
 {
     if (Rd(m_SM_CTRL_REG) & SM_CTRL_BUSY)
-        ExceptionThrow(32, __LINE__, s_File, "TL_StartOp: SM is busy!");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "TL_StartOp: SM is busy!");
     const bool x16 = m_DataWidth == 16;
     if (setCount) {
         const u32 n = x16 ? count * 2 : count;
@@ -322,7 +323,8 @@ u32 NANDHardwareAPI::GetBitErrStatus(u8 counts[][4], u16 mainBytes, u16 spareByt
                 sector = offset < mainBytes ? offset / 512 : (offset - mainBytes) / (autoSize - 512);
                 break;
             default:
-                ExceptionThrow(553, __LINE__, s_File, "!Not supported option of 'sector structure for error bits' !\n");
+                ExceptionThrow(ERR_SETTING, __LINE__, s_File,
+                               "!Not supported option of 'sector structure for error bits' !\n");
             }
             counts[sector][n] = static_cast<u8>(counts[sector][n] + c);
         }
@@ -336,7 +338,7 @@ void NANDHardwareAPI::SD_MassStorageLoad(int pages)
 {
     const u32 v = Rd(SD_CTRL_REG);
     if (v & SD_CTRL_BUSY)
-        ExceptionThrow(553, __LINE__, s_File, nullptr);
+        ExceptionThrow(ERR_SETTING, __LINE__, s_File, nullptr);
     Wr(SD_CTRL_REG, (v & ~SD_CTRL_PAGES) | PagesField(pages) | SD_CTRL_LOAD);
 }
 
@@ -357,10 +359,10 @@ void NANDHardwareAPI::SD_MassStorageWaitDone()
     for (u32 reads = 1; (v & SD_CTRL_BUSY) && reads < 750002; ++reads)
         v = Rd(SD_CTRL_REG);
     if (v & SD_CTRL_BUSY)
-        ExceptionThrow(553, __LINE__, s_File, nullptr);
+        ExceptionThrow(ERR_SETTING, __LINE__, s_File, nullptr);
     for (int i = 0; i < 3; ++i) {
         if (v & SD_CTRL_ERRORS[i])
-            ExceptionThrow(553, __LINE__, s_File, nullptr);
+            ExceptionThrow(ERR_SETTING, __LINE__, s_File, nullptr);
     }
 }
 
@@ -368,18 +370,18 @@ void NANDHardwareAPI::TL_MassStorageSetBRAMAddr(u32 addr)
 {
     char text[32];
     if (Rd(SD_CTRL_REG) & SD_CTRL_BUSY)
-        ExceptionThrow(553, __LINE__, s_File, "SM_BUSY\n");
+        ExceptionThrow(ERR_SETTING, __LINE__, s_File, "SM_BUSY\n");
     Wr(m_SD_BRAM_ADDR_REG, addr * 2);
     for (int i = 0; i < 10; ++i) {
         if (Rd(SD_CTRL_REG) & SD_CTRL_BUSY) {
             std::snprintf(text, sizeof text, "SM_BUSY: i=%03d\n", i);
-            ExceptionThrow(553, __LINE__, s_File, text);
+            ExceptionThrow(ERR_SETTING, __LINE__, s_File, text);
         }
     }
     for (int i = 0; i < 10000; ++i) {
         if ((Rd(m_SD_BRAM_ADDR_REG) & ~7u) != addr * 2) {
             std::snprintf(text, sizeof text, "i=%03d\n", i);
-            ExceptionThrow(553, __LINE__, s_File, text);
+            ExceptionThrow(ERR_SETTING, __LINE__, s_File, text);
         }
     }
 }
@@ -397,7 +399,7 @@ bool NANDHardwareAPI::TL_MassStorageGetCurrentBRAMBuffer() { return (Rd(SD_CTRL_
 void NANDHardwareAPI::TL_SetBRAM_Mux(int mux)
 {
     if (mux != 0 && mux != 2)
-        ExceptionThrow(32, __LINE__, s_File, "assert failed: false");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "assert failed: false");
     const u32 v = Rd(SD_CTRL_REG) & ~SD_CTRL_MUX;
     Wr(SD_CTRL_REG, mux == 2 ? v | 0x80000000u : v);
 }
@@ -409,15 +411,15 @@ void NANDHardwareAPI::TL_DataInputSel(int input)
     else if (input == 1)
         SetBits32(m_SM_CTRL_REG, SM_CTRL_STREAM_INPUT);
     else
-        ExceptionThrow(32, __LINE__, s_File, "assert failed: false");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "assert failed: false");
 }
 
 void NANDHardwareAPI::TL_CopyBRAMBuffer(u8* dest, u32 nBytes, u32 byte_addr, bool setCount)
 {
     if (nBytes % 4 != 0)
-        ExceptionThrow(32, __LINE__, s_File, "assert failed: (nBytes%4)==0");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "assert failed: (nBytes%4)==0");
     if (byte_addr % 4 != 0)
-        ExceptionThrow(32, __LINE__, s_File, "assert failed: (byte_addr%4)==0");
+        ExceptionThrow(ERR_ASSERT, __LINE__, s_File, "assert failed: (byte_addr%4)==0");
     if (setCount) {
         Wr(SD_COUNT_A_REG, nBytes);
         Wr(SD_COUNT_B_REG, nBytes);

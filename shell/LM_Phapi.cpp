@@ -1,6 +1,7 @@
 // Hardware and host services shared by the algorithm, the engine driver and the schemes.
 #include "LM_Phapi.h"
 
+#include "ErrorCodes.h"
 #include "platform/bus.h"
 #include "platform/cpu.h"
 #include "platform/ose.h"
@@ -14,10 +15,17 @@ namespace {
 // Errors raised here name this file.
 const char kSrcFile[] = "LM_Phapi.cpp";
 
-const u32 ERR_POOL = 31;
-const u32 ERR_ASSERT = 32;
-const u32 ERR_BOARD = 37;
-const u32 ERR_RANGE = 39;
+// Source lines that the host sees with each error of this unit.
+const u16 LINE_POOL_ELEMENTS = 136;
+const u16 LINE_POOL_BYTES = 153;
+const u16 LINE_BOARD_UNDETERMINED = 240;
+const u16 LINE_BOARD_UNKNOWN = 291;
+const u16 LINE_WAIT_STATES = 298;
+const u16 LINE_DETECTED_WAIT_STATES = 320;
+const u16 LINE_SINGLE_SOCKET = 402;
+const u16 LINE_GANG_MASK = 438;
+const u16 LINE_DUT_NEGATIVE = 880;
+const u16 LINE_DUT_PAST_LAST = 881;
 
 // Memory-controller chip-select registers, from the internal memory map base.
 const u32 MC_BR0 = 0x100;
@@ -150,7 +158,7 @@ void LM_Phapi::Initialize()
         m_DetectedWaitStates = static_cast<int>((platform::BusRead32(mc + MC_OR0) & OR_WAIT_STATES) >> 4);
     } else {
         m_BoardType = BOARD_UNKNOWN;
-        ExceptionThrow(ERR_BOARD, 240, kSrcFile, "unable to determine Controller Board type");
+        ExceptionThrow(ERR_BOARD, LINE_BOARD_UNDETERMINED, kSrcFile, "unable to determine Controller Board type");
     }
 
     u32 value = 0;
@@ -170,17 +178,17 @@ void LM_Phapi::Initialize()
 void LM_Phapi::SetFPGAAccessWS(int ws)
 {
     if (m_BoardType == BOARD_UNKNOWN) {
-        ExceptionThrow(ERR_BOARD, 291, kSrcFile, "unknown Controller Board type");
+        ExceptionThrow(ERR_BOARD, LINE_BOARD_UNKNOWN, kSrcFile, "unknown Controller Board type");
         return;
     }
     if (ws == -1) {
         ws = m_DetectedWaitStates;
         if (ws < 0 || ws > 15) {
-            ExceptionThrow(ERR_RANGE, 320, kSrcFile, nullptr);
+            ExceptionThrow(ERR_ARGUMENT, LINE_DETECTED_WAIT_STATES, kSrcFile, nullptr);
             return;
         }
     } else if (ws < 0 || ws > 15) {
-        ExceptionThrow(ERR_RANGE, 298, kSrcFile, nullptr);
+        ExceptionThrow(ERR_ARGUMENT, LINE_WAIT_STATES, kSrcFile, nullptr);
         return;
     }
     BusAddr orAddr = WaitStateRegAddr();
@@ -249,7 +257,7 @@ bool LM_Phapi::ActiveReadSocketGet(u16* socket)
 void LM_Phapi::SetGangSktMode(u16 dutMask)
 {
     if (dutMask > 15) {
-        ExceptionThrow(ERR_RANGE, 438, kSrcFile, nullptr);
+        ExceptionThrow(ERR_ARGUMENT, LINE_GANG_MASK, kSrcFile, nullptr);
         return;
     }
     SetBits16(m_ModeReg_p, MODE_SINGLE_SKT, false);
@@ -260,7 +268,7 @@ void LM_Phapi::SetGangSktMode(u16 dutMask)
 void LM_Phapi::SetSingleSktMode(u16 dut)
 {
     if (dut > 4) {
-        ExceptionThrow(ERR_RANGE, 402, kSrcFile, nullptr);
+        ExceptionThrow(ERR_ARGUMENT, LINE_SINGLE_SOCKET, kSrcFile, nullptr);
         return;
     }
     SetBits16(m_ModeReg_p, MODE_SINGLE_SKT, true);
@@ -327,9 +335,9 @@ void LM_Phapi::SocketFailStatusGet(int dut, AlgorithmTypes::DEV_OP_E& op, u64& a
         op = AlgorithmTypes::DEV_OP_NONE;
         address = 0;
         if (dut < 0)
-            ExceptionThrow(ERR_ASSERT, 880, kSrcFile, "assert failed: nDUT>=0");
+            ExceptionThrow(ERR_ASSERT, LINE_DUT_NEGATIVE, kSrcFile, "assert failed: nDUT>=0");
         else
-            ExceptionThrow(ERR_ASSERT, 881, kSrcFile, "assert failed: nDUT<MAX_SOCKET_NUM");
+            ExceptionThrow(ERR_ASSERT, LINE_DUT_PAST_LAST, kSrcFile, "assert failed: nDUT<MAX_SOCKET_NUM");
         return;
     }
     op = m_SocketFailStatus[dut].op;
@@ -349,7 +357,7 @@ void LM_Phapi::SocketFailStatusClear()
 void* LM_Phapi::AlignedBufGet(u32 size)
 {
     if (pPSCurPtrNum >= POOL_MAX_ELEMENTS) {
-        ExceptionThrow(ERR_POOL, 136, kSrcFile, "too many elements allocated");
+        ExceptionThrow(ERR_POOL, LINE_POOL_ELEMENTS, kSrcFile, "too many elements allocated");
         return nullptr;
     }
     u32 requested = size;
@@ -366,7 +374,7 @@ void* LM_Phapi::AlignedBufGet(u32 size)
     if (size > room || ((size + POOL_GRANULE - 1) & ~(POOL_GRANULE - 1)) > room) {
         char msg[48];
         std::snprintf(msg, sizeof msg, "unable to alloc %d bytes", static_cast<int>(requested));
-        ExceptionThrow(ERR_POOL, 153, kSrcFile, msg);
+        ExceptionThrow(ERR_POOL, LINE_POOL_BYTES, kSrcFile, msg);
         return nullptr;
     }
     u32 rounded = (size + POOL_GRANULE - 1) & ~(POOL_GRANULE - 1);
