@@ -121,7 +121,11 @@ void RsEncoder::PutBytes(RsState& s, const u8* data, u32 count, u8 xorMask) cons
 
 void RsEncoder::PutBitStream(RsState& s, const u8* data, u32 bits, u8 xorMask) const
 {
+    if (!Ready())
+        return;
     const u32 m = m_code.field.m;
+    const bool two = m_words == 2;
+    u64 w0 = s.w[0], w1 = s.w[1];
     u32 acc = 0;   // bits not yet taken, the earliest in bit 0
     u32 have = 0;  // how many
     u32 taken = 0; // stream bits taken from data so far
@@ -134,9 +138,20 @@ void RsEncoder::PutBitStream(RsState& s, const u8* data, u32 bits, u8 xorMask) c
             taken += n;
         }
         const u32 n = have < m ? have : m;
-        PutSymbol(s, acc & ((1u << n) - 1));
+        const u32 symbol = acc & ((1u << n) - 1);
         acc >>= n;
         have -= n;
+        if (two) {
+            const u64* row = m_table_p + 2 * (((w0 >> 48) ^ symbol) & m_mask);
+            w0 = ((w0 << 16) | (w1 >> 48)) ^ row[0];
+            w1 = (w1 << 16) ^ row[1];
+        } else {
+            PutSymbol(s, symbol);
+        }
+    }
+    if (two) {
+        s.w[0] = w0;
+        s.w[1] = w1;
     }
 }
 

@@ -2,6 +2,7 @@
 // schemes use (through small test layers that keep their symbol and byte packing), and the
 // table-driven register against a plain symbol-by-symbol division for other fields and
 // parity counts.
+#include "codes/CodeTestData.h"
 #include "codes/ReedSolomon.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,7 @@
 
 namespace {
 
-typedef std::vector<u8> Bytes;
-
-Bytes Fill(u32 n, u8 v) { return Bytes(n, v); }
-
-Bytes Random(u32 n, u32 seed)
-{
-    Bytes b(n);
-    for (u32 i = 0; i < n; i++) {
-        seed = seed * 1103515245u + 12345u;
-        b[i] = static_cast<u8>(seed >> 16);
-    }
-    return b;
-}
+using namespace codetest;
 
 Bytes MapParity(const Bytes& data)
 {
@@ -87,6 +76,17 @@ TEST(ReedSolomon, MapCodeWordsVanishAtTheGeneratorRoots)
     }
 }
 
+// The parity so far, packed least significant bit first.
+Bytes Packed(const RsEncoder& rs, const RsState& s, bool highestFirst, u8 xorMask)
+{
+    const RsCode_T& c = rs.Code();
+    std::vector<u16> r(c.nroots);
+    rs.Parity(s, r.data());
+    Bytes out((c.nroots * c.field.m + 7) / 8);
+    RsPackSymbols(r.data(), c.nroots, c.field.m, highestFirst, xorMask, out.data());
+    return out;
+}
+
 // The i.MX-style sub-page code: 519 complemented bytes read as a 9-bit symbol stream, least
 // significant bit first; R7 .. R0 packed the same way and complemented.
 Bytes SubPageParity(const Bytes& data)
@@ -97,11 +97,7 @@ Bytes SubPageParity(const Bytes& data)
     RsState s;
     rs.Begin(s);
     rs.PutBitStream(s, data.data(), 8 * 519, 0xFF);
-    u16 r[8];
-    rs.Parity(s, r);
-    Bytes out(9);
-    RsPackSymbols(r, 8, 9, true, 0xFF, out.data());
-    return out;
+    return Packed(rs, s, true, 0xFF);
 }
 
 TEST(ReedSolomon, SubPageCodeVectors)
@@ -143,11 +139,7 @@ Bytes TenByteParity(const Bytes& data)
     RsState s;
     rs.Begin(s);
     rs.PutBytes(s, data.data(), 512, 0xFF);
-    u16 r[8];
-    rs.Parity(s, r);
-    Bytes out(10);
-    RsPackSymbols(r, 8, 10, true, 0xFF, out.data());
-    return out;
+    return Packed(rs, s, true, 0xFF);
 }
 
 TEST(ReedSolomon, TenByteCodeVectors)
