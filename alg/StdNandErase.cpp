@@ -261,8 +261,15 @@ AlgorithmTypes::OP_RESULT_E StdNand::PreProgVeriBlocks()
         for (u32 d = 0; d < dies && result == OP_RESULT_OK; ++d) {
             if (!CheckDieExist(d, dieOfDut) || !SwitchToDie(d, dieOfDut))
                 continue;
-            if (ProgramBlock_Std(window, L, dieBlock) != OP_RESULT_OK)
+            if (ProgramBlock_Std(window, L, dieBlock) != OP_RESULT_OK) {
                 result = OP_RESULT_PROGRAM_FAIL;
+                continue;
+            }
+            // The block's last page may still be programming: its status is taken (which
+            // waits for the chips) before the block is compared.
+            const OP_RESULT_E status = ProgStatusCheck();
+            if (status != OP_RESULT_OK)
+                result = status;
             else if (VerifyBlock_Std(window, L, dieBlock) != OP_RESULT_OK)
                 result = OP_RESULT_VERIFY_FAIL;
         }

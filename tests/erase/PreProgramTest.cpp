@@ -36,6 +36,22 @@ struct PreProgram : EraseRig {
     }
 };
 
+// With the chips' own program times a block's last page is still being written when its
+// compare would start: the compare waits for it.
+TEST_F(PreProgram, PassesWithTheChipsTypicalTimes)
+{
+    rig->SetTiming(sim::RigTiming_E::TYPICAL);
+    Up();
+    sim::CallResult r = Program(kImageBlocks);
+    ASSERT_FALSE(r.raised) << r.error.code << " " << r.error.message;
+    EXPECT_EQ(r.result, 0);
+    EXPECT_TRUE(Host().Failures().empty()) << sim::SimHost::Describe(Host().Failures()[0]);
+    for (int d = 0; d < 4; ++d) {
+        EXPECT_EQ(Programs(d, kInside), 64u);
+        EXPECT_EQ(Programs(d, kBeyond), 64u);
+    }
+}
+
 TEST_F(PreProgram, WrittenAndVerifiedBeforeTheMainPassAndNotProgrammedTwice)
 {
     Up();
