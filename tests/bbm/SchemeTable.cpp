@@ -25,6 +25,7 @@
 #include "BBMgr_QualcommMPF.h"
 #include "BBMgr_QualcommMPF_21.h"
 #include "BBMgr_Skip.h"
+#include "mpf/BBMgr_TD_HIFFS.h"
 
 namespace bbm {
 
@@ -40,6 +41,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), {}},
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
+        {214, "MTK_MTD_MP", &typeid(BBMgr_TD_HIFFS), {}},
         {256, "Harman Multiple Partition V3 Qoros", &typeid(BBMgr_QualcommMPF), {}},
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},

@@ -1,0 +1,69 @@
+// Reading the image page by page to see whether a stretch of it holds data.
+#include "support/ImageContent.h"
+
+#include "ErrorCodes.h"
+
+#include <cstdlib>
+
+namespace {
+
+const int PARAM_IMAGE_SIZE = 18; // the host's text parameter with the image's size in bytes
+// The host's operations (word 0 of OperationGet) that program or verify the image.
+const int OPERATION_PROGRAM = 3;
+const int OPERATION_VERIFY = 5;
+const int OPERATION_PROGRAM_VERIFY = 10;
+const int OPERATION_VERIFY_BY_READ_COUNT = 13;
+
+} // namespace
+
+ImageContent::ImageContent(FlashProgAPI* api, u32 pageBytes, u32 pagesPerBlk, const char* file)
+    : m_api_p(api), m_pageBytes(pageBytes), m_pagesPerBlk(pagesPerBlk), m_imageBytes(ImageSizeGet(api)),
+      m_page_p(nullptr)
+{
+    m_page_p = static_cast<u8*>(HostMemAlloc(api, pageBytes, "the image page", __LINE__, file));
+}
+
+ImageContent::~ImageContent()
+{
+    if (m_page_p)
+        m_api_p->MemFree(m_page_p);
+}
+
+u64 ImageContent::ImageSizeGet(FlashProgAPI* api)
+{
+    const char* text = api->ParamStrGet(PARAM_IMAGE_SIZE);
+    return text ? std::strtoull(text, nullptr, 10) : 0;
+}
+
+bool ImageContent::ImagePassRunning(FlashProgAPI* api)
+{
+    const int* op = api->OperationGet();
+    if (!op)
+        return false;
+    return op[0] == OPERATION_PROGRAM || op[0] == OPERATION_VERIFY || op[0] == OPERATION_PROGRAM_VERIFY ||
+           op[0] == OPERATION_VERIFY_BY_READ_COUNT;
+}
+
+bool ImageContent::InImage(u32 block) const
+{
+    return static_cast<u64>(block) * m_pagesPerBlk * m_pageBytes < m_imageBytes;
+}
+
+bool ImageContent::PagesHoldData(u32 block, u32 first, u32 count)
+{
+    for (u32 p = first; p < first + count && p < m_pagesPerBlk; p++) {
+        const u64 offset = (static_cast<u64>(block) * m_pagesPerBlk + p) * m_pageBytes;
+        if (offset >= m_imageBytes)
+            return false;
+        const u64 left = m_imageBytes - offset;
+        const u32 want = left < m_pageBytes ? static_cast<u32>(left) : m_pageBytes;
+        u8* buf = m_page_p;
+        // The host's image offsets are 32 bits: an image past them cannot be looked at.
+        if (offset > 0xFFFFFFFFu || m_api_p->ImageBufGet(static_cast<u32>(offset), &buf, want) < want || !buf)
+            return true;
+        for (u32 i = 0; i < want; i++)
+            if (buf[i] != 0xFF)
+                return true;
+    }
+    return false;
+}

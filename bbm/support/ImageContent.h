@@ -1,0 +1,44 @@
+// What the image holds where a scheme is about to leave image data out, or to let a socket go
+// on without a place for it: only erased bytes (0xFF), which may be left out with a word in
+// the event log, or data, which may not. The image is read through the host's ImageBufGet,
+// one page at a time, into a page of host memory.
+#ifndef IMAGE_CONTENT_H
+#define IMAGE_CONTENT_H
+
+#include "FlashProgAPI.h"
+
+class ImageContent {
+public:
+    // pageBytes: the stride of a page in the image (main and spare area); file names the
+    // caller in the error raised when the host has no memory for the page.
+    ImageContent(FlashProgAPI* api, u32 pageBytes, u32 pagesPerBlk, const char* file);
+    ~ImageContent();
+
+    // The image's size in bytes as the host tells it; 0 when it does not.
+    static u64 ImageSizeGet(FlashProgAPI* api);
+
+    // True when pages [first, first + count) of logical block `block` hold a byte other than
+    // 0xFF. What lies past the image's end holds nothing; a page the host cannot hand out
+    // although the image's size says it is there counts as data.
+    bool PagesHoldData(u32 block, u32 first, u32 count);
+    bool BlockHoldsData(u32 block) { return PagesHoldData(block, 0, m_pagesPerBlk); }
+
+    // Whether the host's current operation programs or verifies the image (not a blank check
+    // or a read, which also ask a scheme for its pages).
+    static bool ImagePassRunning(FlashProgAPI* api);
+
+    // Whether any byte of logical block `block` lies inside the image.
+    bool InImage(u32 block) const;
+
+private:
+    ImageContent(const ImageContent&);
+    ImageContent& operator=(const ImageContent&);
+
+    FlashProgAPI* m_api_p;
+    u32 m_pageBytes;
+    u32 m_pagesPerBlk;
+    u64 m_imageBytes;
+    u8* m_page_p;
+};
+
+#endif
