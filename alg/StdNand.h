@@ -142,6 +142,9 @@ public:
     OP_RESULT_E Program_Std(ImagePageInfo& info);
     OP_RESULT_E Program_SM(ImagePageInfo& info);
     OP_RESULT_E ProgramFinish(OP_RESULT_E r);
+    // The status of a page the processor has just programmed, read from the chips at once and
+    // booked at that page; false when a failure left no socket.
+    bool ProcessorPageStatusCheck(u32 block, u32 page);
 
     // --- Verify and error-bit allowances (StdNandVerify.cpp) -----------------------------
     OP_RESULT_E Verify_Std(ImagePageInfo& info);

@@ -98,6 +98,24 @@ inline u8 PageDutsPause(StdNand& a, BadBlockMgr::DATA_MODE_E mode, u8* data[StdN
     return m;
 }
 
+// A page whose image data is all 0xFF and that the free-page settings leave out of the
+// program pass. The free-page tables cover the image's blocks only; nothing outside them is
+// left out.
+inline bool PageSkippedAsFree(const StdNand& a, u32 block, u32 page)
+{
+    if (block >= a.m_ImgBlocks || page >= a.m_PagesPerBlock)
+        return false;
+    if (a.m_SkipFreePages) {
+        if (!a.m_pPageFreeStatus)
+            return false;
+        const u32 p = block * a.m_PagesPerBlock + page;
+        return (a.m_pPageFreeStatus[p / 8] >> (p % 8)) & 1;
+    }
+    if (a.m_SkipLastFreeSpace)
+        return a.m_pBlockLastFreeSpaceBgnPage && a.m_pBlockLastFreeSpaceBgnPage[block] <= page;
+    return false;
+}
+
 // One page as the scheme hands it out: its bus words, the data mode, the buffers, and which
 // DUTs take it (see PageDutsPause).
 struct PageData {

@@ -97,22 +97,6 @@ AlgorithmTypes::OP_RESULT_E StdNand::Program_SM(ImagePageInfo& info)
 
 namespace {
 
-bool PageSkippedAsFree(const StdNand& a, u32 block, u32 page)
-{
-    // The free-page tables cover the image's blocks only; nothing outside them is skipped.
-    if (block >= a.m_ImgBlocks || page >= a.m_PagesPerBlock)
-        return false;
-    if (a.m_SkipFreePages) {
-        if (!a.m_pPageFreeStatus)
-            return false;
-        const u32 p = block * a.m_PagesPerBlock + page;
-        return (a.m_pPageFreeStatus[p / 8] >> (p % 8)) & 1;
-    }
-    if (a.m_SkipLastFreeSpace)
-        return a.m_pBlockLastFreeSpaceBgnPage && a.m_pBlockLastFreeSpaceBgnPage[block] <= page;
-    return false;
-}
-
 // Image data must not carry a bad-block mark into a block the scheme treats as good.
 void ImageMarkCheck(StdNand& a, u32 words, u8* data[StdNand::NUM_DUTS], BadBlockMgr::DATA_MODE_E mode, u32 block,
                     u32 page)
@@ -212,11 +196,16 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_SM(ImagePageInfo& info, u32 bl
         } else if (pg.mode == BadBlockMgr::DATA_MODE_PER_SOCKET) {
             m_nand_api_p->SM_ResetSwitchMask();
             const int polls = static_cast<int>(m_DevParms_p->ProgPolls);
-            if (BlkAddSet(CMD_PROGRAM, false, block, dieBlock, page, polls, false) == 0) {
+            // The processor programs this page, not the engine: its status is read from the
+            // chips at once, and the engine's result of the next page does not cover it.
+            if (BlkAddSet(CMD_PROGRAM, false, block, dieBlock, page, polls, false) != 0) {
+                r = OP_RESULT_PROGRAM_FAIL;
+            } else {
                 PageDataPerDutWrite(m_nand_api_p, pg.data, pg.n, m_DataWidth);
                 Command(m_nand_api_p, CMD_PROGRAM_CONFIRM);
                 platform::IdleLoop(SETTLE_LOOPS);
-                BusyWait(polls, DEV_OP_PROGRAM, DeviceAddrCompute(block, page), true);
+                if (!ProcessorPageStatusCheck(block, page))
+                    r = OP_RESULT_PROGRAM_FAIL;
             }
             m_nand_api_p->SM_SetSwitchMask(2, 1);
         }
@@ -258,27 +247,42 @@ u16 ProgStatusPoll(NANDHardwareAPI* api, const DEVPARMS* parms)
     return v;
 }
 
+// The chips' own status, asked for by the processor once a page program is under way.
+u16 ChipStatusRead(StdNand& a, const DEVPARMS* parms)
+{
+    if (a.m_uSdelayBusyPoll != 0)
+        platform::IdleLoop(10 * a.m_uSdelayBusyPoll);
+    Command(a.m_nand_api_p, CMD_STATUS);
+    return ProgStatusPoll(a.m_nand_api_p, parms);
+}
+
+// The DUTs whose program of the page failed leave the job, booked at that page; false when
+// none is left.
+bool ProgFailBook(StdNand& a, FlashProgAPI* host, u16 failed, u32 block, u32 page)
+{
+    ose::dbgprintf("Program fail, log_blk %d, page %d\n", static_cast<int>(block), static_cast<int>(page));
+    const u16 expected = platform::Rd(host->IoAddr2Get());
+    return a.MisCompare(AlgorithmTypes::DEV_OP_PROGRAM, static_cast<u8>(failed & 0xFF), a.DeviceAddrCompute(block, page),
+                        expected);
+}
+
 } // namespace
+
+bool StdNand::ProcessorPageStatusCheck(u32 block, u32 page)
+{
+    ProgStatusCompareSet(m_FlashProgAPI_p, m_ReadyBit);
+    const u16 v = ChipStatusRead(*this, m_DevParms_p);
+    return v == 0 || ProgFailBook(*this, m_FlashProgAPI_p, v, block, page);
+}
 
 AlgorithmTypes::OP_RESULT_E StdNand::GetProgResult(u32 block, u32*, u32 page)
 {
     ProgStatusCompareSet(m_FlashProgAPI_p, m_ReadyBit);
-    u16 v;
-    if (HostDrivenPath(m_DevParms_p, m_nand_api_p)) {
-        if (m_uSdelayBusyPoll != 0)
-            platform::IdleLoop(10 * m_uSdelayBusyPoll);
-        Command(m_nand_api_p, CMD_STATUS);
-        v = ProgStatusPoll(m_nand_api_p, m_DevParms_p);
-    } else {
-        v = m_nand_api_p->SM_ProgData_GetResult();
-    }
-    if (v == 0)
+    const u16 v = HostDrivenPath(m_DevParms_p, m_nand_api_p) ? ChipStatusRead(*this, m_DevParms_p)
+                                                              : m_nand_api_p->SM_ProgData_GetResult();
+    if (v == 0 || ProgFailBook(*this, m_FlashProgAPI_p, v, block, page))
         return OP_RESULT_OK;
-    ose::dbgprintf("Program fail, log_blk %d, page %d\n", static_cast<int>(block), static_cast<int>(page));
-    const u16 expected = platform::Rd(m_FlashProgAPI_p->IoAddr2Get());
-    if (!MisCompare(DEV_OP_PROGRAM, static_cast<u8>(v & 0xFF), DeviceAddrCompute(block, page), expected))
-        return OP_RESULT_PROGRAM_FAIL;
-    return OP_RESULT_OK;
+    return OP_RESULT_PROGRAM_FAIL;
 }
 
 // The end of every program pass: the chips' status once the pages went well, then a reset,

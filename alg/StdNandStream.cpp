@@ -138,14 +138,20 @@ AlgorithmTypes::OP_RESULT_E PerSocketPageRun(StdNand& a, StreamPass& pass, u32 b
         return r;
     api->SM_ResetSwitchMask();
     if (pass.op == AlgorithmTypes::DEV_OP_PROGRAM) {
-        const int polls = pass.progPolls;
-        if (a.BlkAddSet(CMD_PROGRAM, false, block, dieBlock, page, polls, false) == 0) {
+        // The engine's result of the next page does not cover this one: the chips' status is
+        // read at once.
+        bool left = a.BlkAddSet(CMD_PROGRAM, false, block, dieBlock, page, pass.progPolls, false) == 0;
+        if (left) {
             for (u32 i = 0; i < words; ++i)
                 PerDutDataCycle(api, data, i, a.m_DataWidth);
             Command(api, CMD_PROGRAM_CONFIRM);
             platform::IdleLoop(SETTLE_LOOPS);
-            a.BusyWait(polls, AlgorithmTypes::DEV_OP_PROGRAM, a.DeviceAddrCompute(block, page), true);
+            left = a.ProcessorPageStatusCheck(block, page);
         }
+        if (!left && pass.first)
+            pass.refused = true;
+        else if (!left)
+            r = pass.fail;
     } else if (a.PageReadSetup(block, dieBlock, page, false, true) != 0) {
         r = AlgorithmTypes::OP_RESULT_SETUP_FAIL;
     } else {

@@ -348,6 +348,15 @@ u16 StdNand::ProcessVerifyBitFail(u32 block, u32 page, u16 failMask, int* bits)
 
 namespace {
 
+// In a program-and-verify operation with "Verify After Programming" the engine compared each
+// page it programmed; the separate verify is left with the pages it did not program: those
+// the processor wrote per socket and those left out as free.
+bool ComparedWhileProgramming(const StdNand& a, FlashProgAPI* host)
+{
+    const int* op = host->OperationGet();
+    return a.m_VerifyAfterProgramming && op && op[0] == OPERATION_PROGRAM_VERIFY;
+}
+
 u32 VerifyPagesPerBlock(const StdNand& a)
 {
     // "Verify Level" verifies the first pages of every block only.
@@ -382,12 +391,8 @@ AlgorithmTypes::OP_RESULT_E StdNand::Verify_SM(ImagePageInfo& info)
         ose::dbgprintf("StdNand::Verify_SM() - Verifying %d device pages per device block\n", static_cast<int>(pages));
     if (end <= info.start_blk)
         return OP_RESULT_OK;
-    const int* op = m_FlashProgAPI_p->OperationGet();
-    if (m_VerifyAfterProgramming && op && op[0] == OPERATION_PROGRAM_VERIFY) {
-        // The engine compared every page while it programmed it.
+    if (ComparedWhileProgramming(*this, m_FlashProgAPI_p))
         ose::dbgprintf("%s - Skip separate Verify\n", "Verify After Programming");
-        return OP_RESULT_OK;
-    }
 
     OP_RESULT_E r = ResetDevice() != 0 ? OP_RESULT_PROGRAM_FAIL : OP_RESULT_OK;
     if (m_FlashProgAPI_p->SysEvtPoll() != 0)
@@ -415,6 +420,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::VerifyBlock_SM(ImagePageInfo& info, u32 blo
         m_pdwErrorBitsAllowLeftInBlock[d] = blockAllowance;
     const u32 spare = QueryExpOnChipECCState(static_cast<int>(block)) != 0 ? m_SpareWords : 0;
     const u32 pages = VerifyPagesPerBlock(*this);
+    const bool compared = ComparedWhileProgramming(*this, m_FlashProgAPI_p);
 
     bool second = false;
     bool running = false; // a compare is started and not yet collected
@@ -424,6 +430,11 @@ AlgorithmTypes::OP_RESULT_E StdNand::VerifyBlock_SM(ImagePageInfo& info, u32 blo
         PageData pg;
         if (PageDataTake(*this, info, block, page, pg) == 0)
             continue;
+        if (compared && pg.mode == BadBlockMgr::DATA_MODE_GANG && !PageSkippedAsFree(*this, block, page)) {
+            if (pg.duts != 0x0F)
+                SetDutsState(0xFF);
+            continue;
+        }
         const u32 words = pg.n > spare ? pg.n - spare : 0;
 
         const bool placed = EnginePagePlace(*this, CMD_READ, block, dieBlock, page, pg, second);

@@ -96,9 +96,9 @@ struct ProgVerRig : coretest::CoreRig {
     u8* ImagePage(u32 block, u32 page) { return &image[(static_cast<size_t>(block) * PAGES + page) * PAGE_BYTES]; }
     void ImageChanged() { Host().SetImage(image); }
 
-    sim::CallResult Program()
+    sim::CallResult Program(int operation = 3)
     {
-        Host().SetOperation(3);
+        Host().SetOperation(operation);
         ImagePageInfo w = Host().Window(sim::WINDOW_MEMORY, 0, job.blocks);
         return Run("Program", [this, w]() mutable { return alg->Program(w); });
     }

@@ -47,6 +47,68 @@ INSTANTIATE_TEST_SUITE_P(Paths, StatusFailureTest,
                                            StatusFailure{"HostDrivenLastPage", FPGA_STANDARD, 63, 2, 0}),
                          [](const ::testing::TestParamInfo<StatusFailure>& i) { return std::string(i.param.name); });
 
+// Pages the engine does not program itself: those the processor writes per socket (None_IgnoreBB
+// with block 1 bad on DUT 0) and those left out as free. Their status is read from the chips,
+// and with "Verify After Programming" the separate verify of a program-and-verify operation
+// still compares them.
+struct Uncompared {
+    const char* name;
+    std::map<std::string, u32> settings;
+    int operation;         // of the program and the verify
+    bool programFails;     // the page's program fails; otherwise its reads flip bits
+    u32 block, page;       // on DUT 1
+    const char* op;        // of the failure the host is told about
+    bool wordAdded;        // a per-socket compare names the first differing word too
+};
+
+void PrintTo(const Uncompared& c, std::ostream* os) { *os << c.name; }
+
+class UncomparedPageTest : public ProgVerRig, public ::testing::WithParamInterface<Uncompared> {};
+
+TEST_P(UncomparedPageTest, FailingPageFailsItsSocket)
+{
+    const Uncompared& c = GetParam();
+    Job j;
+    j.scheme = SCHEME_NONE_IGNORE_BB;
+    j.bad[0] = {1};
+    j.settings = c.settings;
+    ASSERT_TRUE(Start(j));
+    std::memset(ImagePage(0, 10), 0xFF, PAGE_BYTES);
+    ImageChanged();
+    if (c.programFails)
+        rig->Chip(1).AddFault(sim::FaultRule::ProgramFail(static_cast<s32>(c.block), static_cast<s32>(c.page)));
+
+    sim::CallResult r = Program(c.operation);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    if (!c.programFails) {
+        EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+        FlipBits(1, c.block, c.page, 1);
+    }
+    r = Verify(c.operation);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    const u32 word = c.wordAdded ? ByteOverAllowance(1, c.block, c.page, 0) : 0;
+    const std::string failure = std::string(c.op) + " skt3 blk" + std::to_string(c.block) + " pg" +
+                                std::to_string(c.page + word);
+    EXPECT_EQ(std::vector<std::string>{failure}, FailureList());
+    EXPECT_NE(1, Host().State(3));
+    ExpectLanded(0x0C);
+    EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
+}
+
+const std::map<std::string, u32> kVerifyAfter = {{"Verify After Programming", 1}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, UncomparedPageTest,
+    ::testing::Values(Uncompared{"PerSocketProgramFails", {}, 3, true, 1, 5, "op3", false},
+                      Uncompared{"PerSocketProgramFailsVerifyAfter", kVerifyAfter, 10, true, 1, 5, "op3", false},
+                      Uncompared{"PerSocketPageComparedAfter", kVerifyAfter, 10, false, 1, 5, "op5", true},
+                      Uncompared{"FreePageComparedAfter",
+                                 {{"Verify After Programming", 1}, {"Skip Free Pages", 1}}, 10, false, 0, 10, "op5",
+                                 false}),
+    [](const ::testing::TestParamInfo<Uncompared>& i) { return std::string(i.param.name); });
+
 class ProgramTest : public ProgVerRig, public ::testing::WithParamInterface<u16> {};
 
 TEST_P(ProgramTest, FailureOfTheLastSocketEndsProgramWithSix)

@@ -346,6 +346,22 @@ TEST_F(StreamSchemeTest, PerSocketPageIsWrittenByTheProcessorAndTheStreamStaysIn
     ExpectClean();
 }
 
+TEST_F(StreamSchemeTest, PerSocketPageWhoseProgramFailsFailsItsSocketAtThatPage)
+{
+    Script().perSocket = {{1, 5}};
+    ASSERT_TRUE(StartSchemeJob(3));
+    rig->Chip(1).AddFault(sim::FaultRule::ProgramFail(1, 5));
+    sim::CallResult r = ProgramStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_EQ(FailureList(), std::vector<std::string>{"op3 skt3 blk1 pg5"});
+    r = VerifyStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_EQ(FailureList(), std::vector<std::string>{"op3 skt3 blk1 pg5"});
+    ExpectClean();
+}
+
 TEST_F(StreamSchemeTest, PartialPageIsRefused)
 {
     Script().halfPages = {{0, 9}};
