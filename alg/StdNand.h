@@ -258,6 +258,10 @@ public:
     u32 m_ExtraIDCount{};
     u16 m_ExtraID[MAX_EXTRA_IDS]{};
     u32 m_NoBlockDutMask{}; // DUTs taken out because their block has no place on them
+    // The page whose program status is still to be collected: the status is read one page
+    // late, and a failure is booked at the page that failed.
+    bool m_ProgPending{};
+    u32 m_ProgPendingAddr{};
 
 protected:
     // The tail every constructor runs after its members are set.

@@ -22,6 +22,7 @@ const char SF_BB_TYPE[] = "Bad block handling type";
 
 int StdNand::Program(ImagePageInfo& info)
 {
+    m_ProgPending = false;
     SwitchToDie(0, nullptr);
     if ((m_PowerUpFlags & 1) && m_MarkBadResult == 0)
         WriteNewBadBlocks();
@@ -129,6 +130,13 @@ bool ProgramPageTake(StdNand& a, ImagePageInfo& info, u32 block, u32 page, PageD
     return true;
 }
 
+// The page just started: its status is collected when the next page starts or the pass ends.
+void ProgPendingSet(StdNand& a, u32 block, u32 page)
+{
+    a.m_ProgPending = true;
+    a.m_ProgPendingAddr = a.DeviceAddrCompute(block, page);
+}
+
 void PageDataPerDutWrite(NANDHardwareAPI* api, u8* data[StdNand::NUM_DUTS], u32 words, u8 width)
 {
     for (u32 i = 0; i < words; ++i)
@@ -159,6 +167,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_Std(ImagePageInfo& info, u32 b
             PageDataPerDutWrite(m_nand_api_p, pg.data, pg.n, m_DataWidth);
         Command(m_nand_api_p, CMD_PROGRAM_CONFIRM);
         platform::IdleLoop(SETTLE_LOOPS);
+        ProgPendingSet(*this, block, page);
 
         if (m_DevParms_p->DevFlags1 & FLAGS1_STATUS_EACH_PAGE) {
             r = GetProgResult(block, dieBlock, page);
@@ -193,6 +202,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_SM(ImagePageInfo& info, u32 bl
 
         if (pg.mode == BadBlockMgr::DATA_MODE_GANG) {
             m_nand_api_p->SM_DataWriteBuff8(pg.n, second);
+            ProgPendingSet(*this, block, page);
         } else if (pg.mode == BadBlockMgr::DATA_MODE_PER_SOCKET) {
             m_nand_api_p->SM_ResetSwitchMask();
             const int polls = static_cast<int>(m_DevParms_p->ProgPolls);
@@ -256,14 +266,22 @@ u16 ChipStatusRead(StdNand& a, const DEVPARMS* parms)
     return ProgStatusPoll(a.m_nand_api_p, parms);
 }
 
-// The DUTs whose program of the page failed leave the job, booked at that page; false when
-// none is left.
-bool ProgFailBook(StdNand& a, FlashProgAPI* host, u16 failed, u32 block, u32 page)
+// The address a status read now belongs to: the page started last when one is still to be
+// collected, else the caller's.
+u32 ProgPendingTake(StdNand& a, u32 otherwise)
 {
-    ose::dbgprintf("Program fail, log_blk %d, page %d\n", static_cast<int>(block), static_cast<int>(page));
+    const u32 address = a.m_ProgPending ? a.m_ProgPendingAddr : otherwise;
+    a.m_ProgPending = false;
+    return address;
+}
+
+// The DUTs whose program of the page at address failed leave the job; false when none is left.
+bool ProgFailBook(StdNand& a, FlashProgAPI* host, u16 failed, u32 address)
+{
+    ose::dbgprintf("Program fail, log_blk %d, page %d\n", static_cast<int>(address >> 12),
+                   static_cast<int>(address & 0xFFF));
     const u16 expected = platform::Rd(host->IoAddr2Get());
-    return a.MisCompare(AlgorithmTypes::DEV_OP_PROGRAM, static_cast<u8>(failed & 0xFF), a.DeviceAddrCompute(block, page),
-                        expected);
+    return a.MisCompare(AlgorithmTypes::DEV_OP_PROGRAM, static_cast<u8>(failed & 0xFF), address, expected);
 }
 
 } // namespace
@@ -272,7 +290,7 @@ bool StdNand::ProcessorPageStatusCheck(u32 block, u32 page)
 {
     ProgStatusCompareSet(m_FlashProgAPI_p, m_ReadyBit);
     const u16 v = ChipStatusRead(*this, m_DevParms_p);
-    return v == 0 || ProgFailBook(*this, m_FlashProgAPI_p, v, block, page);
+    return v == 0 || ProgFailBook(*this, m_FlashProgAPI_p, v, DeviceAddrCompute(block, page));
 }
 
 AlgorithmTypes::OP_RESULT_E StdNand::GetProgResult(u32 block, u32*, u32 page)
@@ -280,7 +298,8 @@ AlgorithmTypes::OP_RESULT_E StdNand::GetProgResult(u32 block, u32*, u32 page)
     ProgStatusCompareSet(m_FlashProgAPI_p, m_ReadyBit);
     const u16 v = HostDrivenPath(m_DevParms_p, m_nand_api_p) ? ChipStatusRead(*this, m_DevParms_p)
                                                               : m_nand_api_p->SM_ProgData_GetResult();
-    if (v == 0 || ProgFailBook(*this, m_FlashProgAPI_p, v, block, page))
+    const u32 address = ProgPendingTake(*this, DeviceAddrCompute(block, page));
+    if (v == 0 || ProgFailBook(*this, m_FlashProgAPI_p, v, address))
         return OP_RESULT_OK;
     return OP_RESULT_PROGRAM_FAIL;
 }
@@ -301,10 +320,12 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgStatusCheck()
     Command(m_nand_api_p, CMD_STATUS);
     ProgStatusCompareSet(m_FlashProgAPI_p, m_ReadyBit);
     const u16 v = ProgStatusPoll(m_nand_api_p, m_DevParms_p);
+    // On the host-driven path this is the status of the range's last page.
+    const u32 address = ProgPendingTake(*this, 0);
     if (v == 0)
         return OP_RESULT_OK;
     const u16 expected = platform::Rd(m_FlashProgAPI_p->IoAddr2Get());
-    if (!MisCompare(DEV_OP_PROGRAM, static_cast<u8>(v & 0xFF), 0, expected))
+    if (!MisCompare(DEV_OP_PROGRAM, static_cast<u8>(v & 0xFF), address, expected))
         return OP_RESULT_PROGRAM_FAIL;
     return OP_RESULT_OK;
 }

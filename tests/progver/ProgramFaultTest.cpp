@@ -6,12 +6,12 @@
 namespace progver {
 namespace {
 
+// The status is collected one page late (or at the end of the range), and the failure is
+// booked at the page that failed.
 struct StatusFailure {
     const char* name;
     u16 fpga;
-    u32 page;         // the page whose program fails on DUT 1, in logical block 1
-    u32 reportBlock;  // the failure as reported: the status is collected one page late
-    u32 reportPage;
+    u32 block, page; // the logical block and page whose program fails on DUT 1
 };
 
 class StatusFailureTest : public ProgVerRig, public ::testing::WithParamInterface<StatusFailure> {};
@@ -23,13 +23,13 @@ TEST_P(StatusFailureTest, FailingSocketIsOutOthersAreProgrammedAndVerify)
     j.fpga = c.fpga;
     j.bad[1] = {2};
     ASSERT_TRUE(Start(j));
-    rig->Chip(1).AddFault(sim::FaultRule::ProgramFail(static_cast<s32>(Placed(1, 1)), static_cast<s32>(c.page)));
+    rig->Chip(1).AddFault(sim::FaultRule::ProgramFail(static_cast<s32>(Placed(1, c.block)), static_cast<s32>(c.page)));
 
     sim::CallResult r = Program();
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_EQ(0, r.result);
-    const std::vector<std::string> expected = {"op3 skt3 blk" + std::to_string(c.reportBlock) + " pg" +
-                                               std::to_string(c.reportPage)};
+    const std::vector<std::string> expected = {"op3 skt3 blk" + std::to_string(c.block) + " pg" +
+                                               std::to_string(c.page)};
     EXPECT_EQ(expected, FailureList());
     EXPECT_NE(1, Host().State(3));
     ExpectLanded(0x0D);
@@ -41,10 +41,13 @@ TEST_P(StatusFailureTest, FailingSocketIsOutOthersAreProgrammedAndVerify)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, StatusFailureTest,
-                         ::testing::Values(StatusFailure{"EnginePage5", 0xF117, 5, 1, 6},
-                                           StatusFailure{"EngineLastPage", 0xF117, 63, 1, 64},
-                                           StatusFailure{"HostDrivenPage5", FPGA_STANDARD, 5, 1, 6},
-                                           StatusFailure{"HostDrivenLastPage", FPGA_STANDARD, 63, 2, 0}),
+                         ::testing::Values(StatusFailure{"EnginePage5", 0xF117, 1, 5},
+                                           StatusFailure{"EngineLastPage", 0xF117, 1, 63},
+                                           StatusFailure{"EngineLastPageOfTheRange", 0xF117, 2, 63},
+                                           StatusFailure{"HostDrivenPage0", FPGA_STANDARD, 1, 0},
+                                           StatusFailure{"HostDrivenPage5", FPGA_STANDARD, 1, 5},
+                                           StatusFailure{"HostDrivenLastPage", FPGA_STANDARD, 1, 63},
+                                           StatusFailure{"HostDrivenLastPageOfTheRange", FPGA_STANDARD, 2, 63}),
                          [](const ::testing::TestParamInfo<StatusFailure>& i) { return std::string(i.param.name); });
 
 // Pages the engine does not program itself: those the processor writes per socket (None_IgnoreBB
@@ -121,7 +124,7 @@ TEST_P(ProgramTest, FailureOfTheLastSocketEndsProgramWithSix)
     sim::CallResult r = Program();
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_EQ(6, r.result);
-    EXPECT_EQ(std::vector<std::string>{"op3 skt2 blk0 pg4"}, FailureList());
+    EXPECT_EQ(std::vector<std::string>{"op3 skt2 blk0 pg3"}, FailureList());
     EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
 }
 

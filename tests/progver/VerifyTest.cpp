@@ -216,7 +216,7 @@ TEST_F(VerifyRig, VerifyAfterProgrammingComparesWhileProgramming)
     sim::CallResult r = Run("Program", [this, w]() mutable { return alg->Program(w); });
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_EQ(0, r.result);
-    EXPECT_EQ(std::vector<std::string>{"op3 skt3 blk0 pg6"}, FailureList());
+    EXPECT_EQ(std::vector<std::string>{"op3 skt3 blk0 pg5"}, FailureList());
 
     // The separate verify of a program-and-verify operation leaves the chips alone...
     const u64 reads = rig->Chip(0).Counters().reads;
