@@ -110,9 +110,10 @@ public:
     int BusyWait(int polls, DEV_OP_E op, u32 address, bool record);
     void CheckImageBadBlkmark(u32 words, u8* data[NUM_DUTS], BadBlockMgr::DATA_MODE_E mode, u32 block, u32 page,
                               const u16* pattern);
-    // Takes the sockets whose block lies outside the device out of an address set-up; false
-    // when a failure left no socket.
-    bool BlocksOutsideDeviceSitOut(u8 command, u32 block, const u32 dieBlock[NUM_DUTS], u32 page);
+    // Takes the sockets whose block lies outside the device out of an address set-up, failing
+    // those past its end with the operation that met them; false when a failure left no
+    // socket.
+    bool BlocksOutsideDeviceSitOut(DEV_OP_E op, u32 block, const u32 dieBlock[NUM_DUTS], u32 page);
 
     // --- Power up, identification and power down (StdNandPower.cpp) ----------------------
     void InitAPIParams(NAND_API_PARMS* p);

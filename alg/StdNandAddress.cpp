@@ -171,7 +171,7 @@ void StdNand::GenerateDevAddr(const u32 dieBlock[NUM_DUTS], u32 page, u32 set[5]
 // scheme means the logical block has no place on that socket: it sits the block out, with
 // no failure. Any other block past the device's end fails that socket alone. Returns false
 // when a failure left no socket to go on with.
-bool StdNand::BlocksOutsideDeviceSitOut(u8 command, u32 block, const u32 dieBlock[NUM_DUTS], u32 page)
+bool StdNand::BlocksOutsideDeviceSitOut(DEV_OP_E op, u32 block, const u32 dieBlock[NUM_DUTS], u32 page)
 {
     const u32 address = DeviceAddrCompute(block, page);
     u16 active = theLM_Phapi.ActiveDUTMaskGet();
@@ -200,7 +200,6 @@ bool StdNand::BlocksOutsideDeviceSitOut(u8 command, u32 block, const u32 dieBloc
             pastEnd = static_cast<u8>(pastEnd | (1u << n));
     }
     if (pastEnd) {
-        DEV_OP_E op = command == CMD_PROGRAM ? DEV_OP_PROGRAM : command == CMD_ERASE ? DEV_OP_ERASE : DEV_OP_READ;
         for (int n = 0; n < NUM_DUTS; ++n) {
             if (!(pastEnd & (1u << n)))
                 continue;
@@ -224,7 +223,10 @@ int StdNand::BlkAddSet(u8 command, bool wait, u32 block, const u32 dieBlock[NUM_
                        bool noColumn)
 {
     const u32 address = DeviceAddrCompute(block, page);
-    if (!BlocksOutsideDeviceSitOut(command, block, dieBlock, page))
+    // Verify and blank check take their sockets past the device out before their read set-up,
+    // with their own operation; what is left here is met by the command itself.
+    const DEV_OP_E op = command == CMD_PROGRAM ? DEV_OP_PROGRAM : command == CMD_ERASE ? DEV_OP_ERASE : DEV_OP_READ;
+    if (!BlocksOutsideDeviceSitOut(op, block, dieBlock, page))
         return 1;
     if (BusyWait(polls, DEV_OP_READ, address, true) != 0)
         return 1;

@@ -120,6 +120,8 @@ AlgorithmTypes::OP_RESULT_E BlankBlocks(StdNand& a, FlashProgAPI* host, const DE
 AlgorithmTypes::OP_RESULT_E HostDrivenDieCheck(StdNand& a, FlashProgAPI* host, u32 block, const u32* dieBlock,
                                                u32 pages)
 {
+    if (!a.BlocksOutsideDeviceSitOut(AlgorithmTypes::DEV_OP_BLANKCHECK, block, dieBlock, 0))
+        return AlgorithmTypes::OP_RESULT_BLANK_FAIL;
     for (u32 page = 0; page < pages; ++page) {
         if (a.PageReadSetup(block, dieBlock, page, false, false) != 0)
             return AlgorithmTypes::OP_RESULT_BLANK_FAIL;
@@ -141,7 +143,7 @@ AlgorithmTypes::OP_RESULT_E EngineDieCheck(StdNand& a, FlashProgAPI*, u32 block,
 {
     // The engine puts every socket's address on the bus itself: sockets whose block has no
     // place on the device sit the block out first.
-    if (!a.BlocksOutsideDeviceSitOut(CMD_READ, block, dieBlock, 0))
+    if (!a.BlocksOutsideDeviceSitOut(AlgorithmTypes::DEV_OP_BLANKCHECK, block, dieBlock, 0))
         return AlgorithmTypes::OP_RESULT_BLANK_FAIL;
     NANDHardwareAPI* api = a.m_nand_api_p;
     for (u32 page = 0; page < pages; ++page) {

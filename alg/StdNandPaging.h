@@ -140,10 +140,10 @@ inline u8 PageDataTake(StdNand& a, ImagePageInfo& info, u32 block, u32 page, Pag
 // The engine takes its rows from the address set alone: a socket whose block is not on the
 // device sits the page out before the set is built. Then the set and, for gang data, the
 // page go into the first or second place. False when a failure left no socket.
-inline bool EnginePagePlace(StdNand& a, u8 command, u32 block, const u32* dieBlock, u32 page, const PageData& pg,
+inline bool EnginePagePlace(StdNand& a, AlgorithmTypes::DEV_OP_E op, u32 block, const u32* dieBlock, u32 page, const PageData& pg,
                             bool second)
 {
-    if (!a.BlocksOutsideDeviceSitOut(command, block, dieBlock, page))
+    if (!a.BlocksOutsideDeviceSitOut(op, block, dieBlock, page))
         return false;
     u32 set[5];
     a.GenerateDevAddr(dieBlock, page, set);

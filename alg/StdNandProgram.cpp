@@ -192,7 +192,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::ProgramBlock_SM(ImagePageInfo& info, u32 bl
         if (!ProgramPageTake(*this, info, block, page, pg))
             continue;
 
-        const bool placed = EnginePagePlace(*this, CMD_PROGRAM, block, dieBlock, page, pg, second);
+        const bool placed = EnginePagePlace(*this, DEV_OP_PROGRAM, block, dieBlock, page, pg, second);
         // The previous page's status; once no socket is left nothing more is started.
         r = GetProgResult(block, dieBlock, page);
         if (!placed)

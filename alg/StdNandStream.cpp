@@ -180,8 +180,7 @@ AlgorithmTypes::OP_RESULT_E StreamedBlockRun(StdNand& a, StreamPass& pass, Image
     u32 requested = 1;
 
     AlgorithmTypes::OP_RESULT_E r = AlgorithmTypes::OP_RESULT_OK;
-    const u8 command = pass.op == AlgorithmTypes::DEV_OP_PROGRAM ? CMD_PROGRAM : CMD_READ;
-    if (!a.BlocksOutsideDeviceSitOut(command, block, dieBlock, 0)) {
+    if (!a.BlocksOutsideDeviceSitOut(pass.op, block, dieBlock, 0)) {
         if (pass.first)
             pass.refused = true;
         else

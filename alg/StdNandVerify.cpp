@@ -115,6 +115,9 @@ AlgorithmTypes::OP_RESULT_E StdNand::VerifyBlock_Std(ImagePageInfo& info, u32 bl
     }
     const u32 spare = QueryExpOnChipECCState(static_cast<int>(block)) != 0 ? m_SpareWords : 0;
     const bool mask = (m_DevParms_p->DevFlags3 & FLAGS3_MASK_READ_SETUP) != 0;
+    // A socket whose block lies past the device fails the verify, before any read set-up.
+    if (!BlocksOutsideDeviceSitOut(DEV_OP_VERIFY, block, dieBlock, 0))
+        return OP_RESULT_VERIFY_FAIL;
 
     OP_RESULT_E r = OP_RESULT_OK;
     for (u32 page = 0; page < m_PagesPerBlock && r == OP_RESULT_OK; ++page) {
@@ -437,7 +440,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::VerifyBlock_SM(ImagePageInfo& info, u32 blo
         }
         const u32 words = pg.n > spare ? pg.n - spare : 0;
 
-        const bool placed = EnginePagePlace(*this, CMD_READ, block, dieBlock, page, pg, second);
+        const bool placed = EnginePagePlace(*this, DEV_OP_VERIFY, block, dieBlock, page, pg, second);
         bool go = placed;
         if (running) {
             // The result belongs to the page compared last, which the failure names.

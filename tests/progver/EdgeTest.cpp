@@ -97,6 +97,33 @@ TEST_P(EdgeTest, NoBlockSitsOutAndPastTheEndFailsThatSocketAlone)
     EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
 }
 
+// Verify and blank check of blank chips: the socket whose block lies past the device fails
+// with the operation that met it, the others pass.
+TEST_P(EdgeTest, PastTheEndFailsVerifyAndBlankCheckWithTheirOwnOperation)
+{
+    for (const int op : {AlgorithmTypes::DEV_OP_VERIFY, AlgorithmTypes::DEV_OP_BLANKCHECK}) {
+        SCOPED_TRACE(op);
+        Job j = Base();
+        j.scheme = SCHEME_TEST_PLACEMENT;
+        ASSERT_TRUE(Start(j));
+        std::fill(image.begin(), image.end(), 0xFF);
+        ImageChanged();
+        Host().SelectRange(1, j.blocks, sim::nand::kBlocks - j.blocks, false);
+        sim::CallResult r;
+        if (op == AlgorithmTypes::DEV_OP_VERIFY) {
+            r = Verify();
+        } else {
+            Host().SetOperation(op);
+            r = Run("BlankCheck", [this] { return alg->BlankCheck(); });
+        }
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_EQ(0, r.result);
+        EXPECT_EQ(std::vector<std::string>{"op" + std::to_string(op) + " skt1 blk1 pg0"}, FailureList());
+        EXPECT_TRUE(EventHas("Skt1: logical block 1 maps to block 1024, past the device's end")) << Host().EventText();
+        EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
+    }
+}
+
 TEST_P(EdgeTest, SocketThatSatTheLastBlockOutIsBackAfterTheRange)
 {
     Job j = Base();

@@ -432,6 +432,19 @@ TEST_F(StreamSchemeTest, SocketWithoutAPlaceSitsTheBlockOutAndOnePastTheDeviceFa
     ExpectClean();
 }
 
+TEST_F(StreamSchemeTest, SocketPastTheDeviceFailsTheVerifyThatMetIt)
+{
+    Script().translate[1] = {0, 1030, 1, 1};
+    ASSERT_TRUE(StartSchemeJob(3));
+    std::fill(image.begin(), image.end(), 0xFF); // blank chips verify against it
+    ImageChanged();
+    sim::CallResult r = VerifyStreamed(0, 3);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    EXPECT_EQ(FailureList(), std::vector<std::string>{"op5 skt3 blk1 pg0"});
+    ExpectClean();
+}
+
 // --- The stream itself ---------------------------------------------------------------------------
 
 struct StreamFault {
