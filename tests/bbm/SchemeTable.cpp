@@ -25,6 +25,7 @@
 #include "BBMgr_QualcommMPF.h"
 #include "BBMgr_QualcommMPF_21.h"
 #include "BBMgr_Skip.h"
+#include "mpf/BBMgr_Mixed_MM2012.h"
 #include "mpf/BBMgr_TD_HIFFS.h"
 
 namespace bbm {
@@ -46,6 +47,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},
+        {287, "BBM Mixed MM2012", &typeid(BBMgr_Mixed_MM2012), {}},
         {292, "Harman Multiple Partition v4", &typeid(BBMgr_QualcommMPF), {}},
         {293, "QMP with Partial OOB Region", &typeid(BBMgr_QualcommMPF_21), {}},
         {294, "Harman Multiple Partition v4.1", &typeid(BBMgr_QualcommMPF), {}},

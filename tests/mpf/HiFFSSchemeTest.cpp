@@ -278,21 +278,10 @@ struct HiffsSmall : Hiffs {
         ASSERT_NE(Start(ID, {}, Small()), nullptr);
         PowerUpReports(scheme, bad);
         host.ClearEventLog();
-        window = host.Window(sim::WINDOW_MEMORY, 0, host.ImageBlocks());
+        WindowOpen();
     }
-    void Page(u32 block, u32 page)
-    {
-        for (int d = 0; d < 4; d++)
-            data[d] = nullptr;
-        mode = BadBlockMgr::DATA_MODE_GANG;
-        scheme->PageDataGet(block, page, mode, data, window);
-    }
-    const u8* ImagePage(u32 block, u32 page) { return host.ImageBytes() + (static_cast<size_t>(block) * 64 + page) * 2112; }
 
     std::vector<u8> image;
-    ImagePageInfo window;
-    BadBlockMgr::DATA_MODE_E mode;
-    u8* data[4];
 };
 
 TEST_F(HiffsSmall, PagesHandedOut)

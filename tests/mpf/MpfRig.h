@@ -156,6 +156,26 @@ struct MpfRig : bbm::BbmRig {
         return out;
     }
 
+    // A program pass's questions for a page: a window over the host's whole image, and the
+    // mode and pointers the scheme hands out for the page.
+    ImagePageInfo window;
+    BadBlockMgr::DATA_MODE_E mode = BadBlockMgr::DATA_MODE_GANG;
+    u8* data[4] = {nullptr, nullptr, nullptr, nullptr};
+
+    void WindowOpen() { window = host.Window(sim::WINDOW_MEMORY, 0, host.ImageBlocks()); }
+    void Page(u32 block, u32 page)
+    {
+        for (int d = 0; d < 4; d++)
+            data[d] = nullptr;
+        mode = BadBlockMgr::DATA_MODE_GANG;
+        scheme->PageDataGet(block, page, mode, data, window);
+    }
+    // Image page (block, page) of this device's 64 pages of 2112 bytes, as the host holds it.
+    const u8* ImagePage(u32 block, u32 page) const
+    {
+        return host.ImageBytes() + (static_cast<size_t>(block) * 64 + page) * 2112;
+    }
+
     // The DUTs reported failed, as a mask.
     u8 FailedDuts() const
     {

@@ -47,14 +47,9 @@ TEST_P(HiffsJobTest, ChipsHoldTheImageAndTheMapSectors)
         j.bad[d] = hj.sockets[d].bad;
     ASSERT_TRUE(Start(j));
 
-    sim::CallResult r = Program();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    r = Verify();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
+    ProgramVerifyPowerDown();
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
 
     for (int d = 0; d < 4; ++d) {
@@ -86,10 +81,7 @@ TEST_P(HiffsJobTest, ChipsHoldTheImageAndTheMapSectors)
             }
         }
     }
-    EXPECT_TRUE(Host().Violations().empty()) << Host().Violations()[0];
-    EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
-    for (int d = 0; d < 4; ++d)
-        EXPECT_TRUE(rig->Chip(d).Violations().empty()) << d << ": " << rig->Chip(d).Violations()[0].text;
+    ExpectNoViolations();
 }
 
 // Four sockets: none bad; block 1 replaced; block 2 replaced below a bad last block; the first

@@ -97,14 +97,9 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
     EXPECT_EQ(c->rejected, FailedDuts());
     const std::vector<std::string> rejected = FailureList();
 
-    sim::CallResult r = Program();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    r = Verify();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
+    ProgramVerifyPowerDown();
+    if (HasFatalFailure())
+        return;
     // Nothing failed after power up: every socket left holds the image and verified.
     EXPECT_EQ(rejected, FailureList());
 

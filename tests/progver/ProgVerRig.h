@@ -193,6 +193,28 @@ struct ProgVerRig : coretest::CoreRig {
     }
 
     bool EventHas(const std::string& s) const { return rig->Host().EventLogHas(s); }
+
+    // Program, verify and power down, each raising nothing and the first two succeeding.
+    void ProgramVerifyPowerDown()
+    {
+        sim::CallResult r = Program();
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_EQ(0, r.result);
+        r = Verify();
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_EQ(0, r.result);
+        r = PowerDown();
+        ASSERT_FALSE(r.raised) << r.error.text;
+    }
+
+    // The host, the board and every chip saw nothing the module should not have done.
+    void ExpectNoViolations()
+    {
+        EXPECT_TRUE(Host().Violations().empty()) << Host().Violations()[0];
+        EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
+        for (int d = 0; d < 4; ++d)
+            EXPECT_TRUE(rig->Chip(d).Violations().empty()) << d << ": " << rig->Chip(d).Violations()[0].text;
+    }
 };
 
 } // namespace progver

@@ -1,0 +1,89 @@
+// The multiple-partition schemes of the HiFFS and MM2012 layouts run through the program as an
+// operator would: with what they need they run to the end, without it they end with their
+// error and one clear line.
+#include "CliRig.h"
+
+namespace {
+
+using clitest::CliRig;
+using clitest::Outcome;
+
+using MpfSchemeRun = CliRig;
+
+const std::vector<std::string> kPass = {"socket 1: PASS", "socket 2: PASS", "socket 3: PASS", "socket 4: PASS"};
+
+void ExpectAllPass(const Outcome& o)
+{
+    EXPECT_EQ(o.status, 0) << o.out;
+    for (const std::string& line : kPass)
+        EXPECT_TRUE(o.Has(line + "\n")) << line << "\n" << o.out;
+}
+
+TEST_F(MpfSchemeRun, HiffsRunsWithoutSettings)
+{
+    Image("img.bin", 3 * 64);
+    ExpectAllPass(Run({"run", "--image", "img.bin", "--set", "Bad block handling type=214", "--ops", "program,verify",
+                       "--bad", "2:1", "--bad", "3:1002"}));
+}
+
+// Three bootloaders in blocks 1-3 and the persistence window at 4.
+std::vector<std::string> Mm2012Settings()
+{
+    std::vector<std::string> args = {"--set", "Bad block handling type=287", "--set", "MON: Number of Reserved blocks=16"};
+    const u32 attributes[] = {0x20000000, 0x20000000, 0x20000000, 0x30000000};
+    for (u32 i = 0; i < 4; i++) {
+        const std::string n = "MM2012 Partition " + std::to_string(i + 1);
+        for (const std::string& s : {n + " Attribute=" + std::to_string(attributes[i]),
+                                     n + " StartBlk=" + std::to_string(i + 1), n + " StartPage=0",
+                                     n + " SizeByte=8192"}) {
+            args.push_back("--set");
+            args.push_back(s);
+        }
+    }
+    args.push_back("--set");
+    args.push_back("MM2012 Partition 5 Attribute=4294967295");
+    return args;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(MpfSchemeRun, Mm2012WithoutItsPartitionsEndsWithTheMissingSetting)
+{
+    Image("img.bin", 64);
+    const Outcome o = Run({"run", "--image", "img.bin", "--set", "Bad block handling type=287"});
+    EXPECT_EQ(o.status, 2) << o.out;
+    EXPECT_TRUE(o.Has("Initialize ended with error 553, line ")) << o.out;
+    EXPECT_TRUE(o.Has(" of BBMgr_Mixed_MM2012.cpp: Missing parameter: MM2012 Partition 1 Attribute\n")) << o.out;
+}
+
+TEST_F(MpfSchemeRun, Mm2012RunsWithItsPartitions)
+{
+    // Block 0 and the persistence start are erased, and so is each bootloader block's last
+    // page: the layout writes its own pages there.
+    std::string image = Image("img.bin", 6 * 64);
+    const size_t block = clitest::kBlockBytes, page = clitest::kPageBytes;
+    image.replace(0, block, block, '\xFF');
+    image.replace(4 * block, block, block, '\xFF');
+    for (size_t b = 1; b <= 3; b++)
+        image.replace(b * block + 63 * page, page, page, '\xFF');
+    clitest::WriteFile(Path("img.bin"), image);
+    const Outcome o = Run(Joined({"run", "--image", "img.bin", "--ops", "program,verify", "--bad", "1:2", "--bad", "4:5"},
+                                 Mm2012Settings()));
+    ExpectAllPass(o);
+    EXPECT_TRUE(o.Has("Erased image pages left out where the MM2012 layout writes pages of its own\n")) << o.out;
+}
+
+TEST_F(MpfSchemeRun, Mm2012RefusesImageDataWhereItWritesItsOwnPages)
+{
+    Image("img.bin", 6 * 64);
+    const Outcome o = Run(Joined({"run", "--image", "img.bin", "--ops", "program,verify"}, Mm2012Settings()));
+    EXPECT_EQ(o.status, 2) << o.out;
+    EXPECT_TRUE(o.Has(" of BBMgr_Mixed_MM2012.cpp: Image block 0 page 0 holds data that the MM2012 layout does not write\n"))
+        << o.out;
+}
+
+} // namespace
