@@ -46,8 +46,8 @@ BBMgr_GenericMPF::BBMgr_GenericMPF(BB_SCHEME_CTOR_PARAMS) : BBMgr_Qualcomm(BB_SC
 BBMgr_GenericMPF::~BBMgr_GenericMPF()
 {
     ose::dbgprintf("BBMgr_GenericMPF: dtor\n");
-    BBMgr_QualcommMPF::BlockMapsFree(m_api_p, m_BlockMap_p);
-    BBMgr_QualcommMPF::MarkPatternFree(m_api_p, &m_SpecialBBmark_p);
+    BlockMapsFree(m_BlockMap_p);
+    MarkPatternFree(&m_SpecialBBmark_p);
 }
 
 void BBMgr_GenericMPF::Initialize()
@@ -59,7 +59,7 @@ void BBMgr_GenericMPF::Initialize()
     PartitionSettingsRead();
     SelectionSet();
     m_api_p->SectorSelectCommit();
-    BBMgr_QualcommMPF::BlockMapsAlloc(m_api_p, m_BlockMap_p, m_dev_blocks, kSrcFile);
+    BlockMapsAlloc(m_BlockMap_p, __LINE__, kSrcFile);
     SpecialBBmarkBuild();
 }
 
@@ -79,7 +79,7 @@ void BBMgr_GenericMPF::PartitionSettingsRead()
 
 void BBMgr_GenericMPF::SelectionSet()
 {
-    BBMgr_QualcommMPF::BlockRangeSelect(m_api_p, 0, m_dev_blocks, m_dev_blocks, false, false);
+    BlockRangeDeselect(0, m_dev_blocks);
     for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
         if (!IsPartitionUsed(i))
             continue;
@@ -91,7 +91,7 @@ void BBMgr_GenericMPF::SelectionSet()
         const u64 dataEnd = static_cast<u64>(start) + m_dwPartitionLength[i];
         if (dataEnd > m_dev_blocks)
             m_api_p->ExceptionRaise(ERR_SETTING, LINE_LENGTH_INVALID, kSrcFile, "Partition Length is invalid value.");
-        BBMgr_QualcommMPF::BlockRangeSelect(m_api_p, start, static_cast<u32>(dataEnd), m_dev_blocks, true, false);
+        BlockRangeSelect(start, static_cast<u32>(dataEnd));
     }
 }
 
@@ -99,17 +99,10 @@ void BBMgr_GenericMPF::SpecialBBmarkBuild()
 {
     if (m_SpecialBBmark_p)
         return;
-    u16* pattern = BBMgr_QualcommMPF::MarkPatternAlloc(m_api_p, GMPF_MARK_ENTRIES, __LINE__, kSrcFile);
-    if (!pattern)
-        return;
-    if (m_dev_word_size != 1 && m_dev_word_size != 2) {
-        m_api_p->MemFree(pattern);
-        m_api_p->ExceptionRaise(ERR_SETTING, LINE_BUS_WIDTH, kSrcFile,
-                                "device data width specified niether 16 nor 8!?");
-        return;
-    }
-    const u16 mark = m_dev_word_size == 1 ? 3 : 1;
-    const u16 codes[GMPF_MARK_ENTRIES] = {mark, 0, 0, 0, 0, mark, 15, 0, 0};
+    const u16 mark = MarkCodeForBus(LINE_BUS_WIDTH, kSrcFile);
+    u16* pattern = MarkPatternAlloc(GMPF_MARK_ENTRIES, __LINE__, kSrcFile);
+    // Marks in the first and the sixth spare unit; the pattern ends at its seventh entry.
+    const u16 codes[GMPF_MARK_ENTRIES] = {mark, 0, 0, 0, 0, mark, MARK_PATTERN_END, 0, 0};
     for (u32 e = 0; e < GMPF_MARK_ENTRIES; e++)
         pattern[e] = codes[e];
     m_SpecialBBmark_p = pattern;
@@ -143,7 +136,7 @@ bool BBMgr_GenericMPF::BadBlocksReadNotify()
 
 void BBMgr_GenericMPF::BlockNumTranslate(u32 logical, u32* phys)
 {
-    BBMgr_QualcommMPF::BlockMapsLookup(m_BlockMap_p, m_dev_blocks, logical, phys);
+    BlockMapsLookup(m_BlockMap_p, logical, phys);
 }
 
 u32 BBMgr_GenericMPF::NumBlocksProgGet()

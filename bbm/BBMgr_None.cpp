@@ -2,9 +2,7 @@
 // socket is ever failed for its bad blocks.
 #include "BBMgr_None.h"
 
-#include "BBSchemeRegister.h"
-#include "ErrorCodes.h"
-#include "platform/ose.h"
+#include "support/SchemeSupport.h"
 
 namespace {
 const char kSrcFile[] = "BBMgr_None.cpp";
@@ -19,13 +17,7 @@ BadBlockMgr* BBMgr_None::Construct(BB_SCHEME_PARAMS* params)
 BBMgr_None::BBMgr_None(BB_SCHEME_CTOR_PARAMS) : BadBlockMgr(BB_SCHEME_CTOR_ARGS)
 {
     // Offset 1 asks for the mark at byte 48 of the spare, which exists only on 2048-word pages.
-    u32 offset = 0;
-    if (m_api_p->SFValueGet("Bad Block Marker Offset", &offset) && offset == 1) {
-        if (m_page_size != 2048)
-            m_api_p->ExceptionRaise(ERR_SETTING, LINE_MARK_OFFSET, kSrcFile,
-                                    "Invalid setting for \"BB Marker Offset\"");
-        m_bb_mark_offset = 48;
-    }
+    MarkOffsetSettingApply(1, 48, 2048, LINE_MARK_OFFSET, kSrcFile);
 }
 
 void BBMgr_None::BlockNumTranslate(u32 logical, u32* phys)

@@ -2,9 +2,7 @@
 // socket's bad block is dropped on that socket (not moved). Block 0 is always programmed.
 #include "BBMgr_None_IgnoreBB.h"
 
-#include "BBSchemeRegister.h"
-#include "ErrorCodes.h"
-#include "platform/ose.h"
+#include "support/SchemeSupport.h"
 
 namespace {
 const char kSrcFile[] = "BBMgr_None_IgnoreBB.cpp";
@@ -20,35 +18,36 @@ BBMgr_None_IgnoreBB::BBMgr_None_IgnoreBB(BB_SCHEME_CTOR_PARAMS) : BadBlockMgr(BB
 {
     for (int d = 0; d < BB_MAX_DUTS; d++)
         m_BlockMap_p[d] = nullptr;
-    u32 offset = 0;
-    if (m_api_p->SFValueGet("Bad Block Marker Offset", &offset) && offset == 1) {
-        if (m_page_size != 2048)
-            m_api_p->ExceptionRaise(ERR_SETTING, LINE_MARK_OFFSET, kSrcFile,
-                                    "Invalid setting for \"BB Marker Offset\"");
-        m_bb_mark_offset = 48;
-    }
+    // Offset 1 asks for the mark at byte 48 of the spare, which exists only on 2048-word pages.
+    MarkOffsetSettingApply(1, 48, 2048, LINE_MARK_OFFSET, kSrcFile);
 }
 
 void BBMgr_None_IgnoreBB::Initialize()
 {
     BadBlockMgr::Initialize();
-    for (int d = 0; d < BB_MAX_DUTS; d++) {
-        if (m_BlockMap_p[d])
-            continue;
-        m_BlockMap_p[d] =
-            static_cast<u32*>(HostMemAlloc(m_api_p, sizeof(u32) * m_dev_blocks, "m_BlockMap_p", __LINE__, kSrcFile));
-        for (u32 b = 0; b < m_dev_blocks; b++)
-            m_BlockMap_p[d][b] = b;
-    }
+    // Until the first power up every block is in its own place; maps kept from an earlier
+    // Initialize stay as they are.
+    bool fresh[BB_MAX_DUTS];
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        fresh[d] = !m_BlockMap_p[d];
+    BlockMapsAlloc(m_BlockMap_p, __LINE__, kSrcFile);
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        if (fresh[d])
+            IdentityFill(m_BlockMap_p[d]);
+}
+
+void BBMgr_None_IgnoreBB::IdentityFill(u32* map)
+{
+    for (u32 b = 0; b < m_dev_blocks; b++)
+        map[b] = b;
 }
 
 bool BBMgr_None_IgnoreBB::BadBlocksReadNotify()
 {
-    for (int d = 0; d < BB_MAX_DUTS; d++) {
+    for (u32 d = 0; d < BB_MAX_DUTS; d++) {
         if (!m_BlockMap_p[d])
             continue;
-        for (u32 b = 0; b < m_dev_blocks; b++)
-            m_BlockMap_p[d][b] = b;
+        IdentityFill(m_BlockMap_p[d]);
         // A bad block has no place on its socket; block 0 stays, as it is always programmed.
         for (u32 i = 0; i < m_bb_listed[d]; i++) {
             const u32 b = m_bb_table_p[d][i].bad_blk;
@@ -61,8 +60,7 @@ bool BBMgr_None_IgnoreBB::BadBlocksReadNotify()
 
 void BBMgr_None_IgnoreBB::BlockNumTranslate(u32 logical, u32* phys)
 {
-    for (int d = 0; d < BB_MAX_DUTS; d++)
-        phys[d] = (logical < m_dev_blocks && m_BlockMap_p[d]) ? m_BlockMap_p[d][logical] : BB_NO_BLOCK;
+    BlockMapsLookup(m_BlockMap_p, logical, phys);
 }
 
 u32 BBMgr_None_IgnoreBB::NumBlocksProgGet() { return m_dev_blocks < m_img_blocks ? m_dev_blocks : m_img_blocks; }
@@ -87,12 +85,7 @@ void BBMgr_None_IgnoreBB::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8
 BBMgr_None_IgnoreBB::~BBMgr_None_IgnoreBB()
 {
     ose::dbgprintf("BBMgr_None: dtor\n");
-    for (int d = 0; d < BB_MAX_DUTS; d++) {
-        if (m_BlockMap_p[d]) {
-            m_api_p->MemFree(m_BlockMap_p[d]);
-            m_BlockMap_p[d] = nullptr;
-        }
-    }
+    BlockMapsFree(m_BlockMap_p);
 }
 
 BB_SCHEME_REGISTER(273, "None_IgnoreBB", BBMgr_None_IgnoreBB, BBMgr_None_IgnoreBB);

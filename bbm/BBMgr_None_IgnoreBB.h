@@ -20,6 +20,9 @@ public:
 
     // Per DUT, indexed by logical block: the block itself, or "no block" where it is bad.
     u32* m_BlockMap_p[BB_MAX_DUTS];
+
+private:
+    void IdentityFill(u32* map);
 };
 
 #endif

@@ -1,20 +1,13 @@
 // Scheme 9: boot and code region, then the EFS region.
 #include "BBMgr_QualcommEFS.h"
 
-#include "BBMgr_QualcommMPF.h"
-#include "BBSchemeRegister.h"
-#include "ErrorCodes.h"
-#include "platform/ose.h"
-
-#include <cstdio>
+#include "support/SchemeSupport.h"
 
 namespace {
 
 const char kSrcFile[] = "BBMgr_QualcommEFS.cpp";
 
 const u16 LINE_FS_ORDER = 129;
-
-const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
 
 } // namespace
 
@@ -40,7 +33,7 @@ BBMgr_QualcommEFS::BBMgr_QualcommEFS(BB_SCHEME_CTOR_PARAMS) : BBMgr_Qualcomm(BB_
 BBMgr_QualcommEFS::~BBMgr_QualcommEFS()
 {
     ose::dbgprintf("BBMgr_QualcommEFS: dtor\n");
-    BBMgr_QualcommMPF::BlockMapsFree(m_api_p, m_BlockMap_p);
+    BlockMapsFree(m_BlockMap_p);
 }
 
 void BBMgr_QualcommEFS::Initialize()
@@ -58,9 +51,8 @@ void BBMgr_QualcommEFS::Initialize()
     if (m_CodePartitionSize > m_dev_blocks)
         SettingRefuse(m_api_p, m_code_size_str, __LINE__, kSrcFile);
     m_FSPadding = m_DeviceFSStartBlock - m_CodePartitionSize;
-    BBMgr_QualcommMPF::BlockMapsAlloc(m_api_p, m_BlockMap_p, m_dev_blocks, kSrcFile);
-    BBMgr_QualcommMPF::BlockRangeSelect(m_api_p, m_CodePartitionSize, m_ImageFSStartBlock, m_dev_blocks, false,
-                                        false);
+    BlockMapsAlloc(m_BlockMap_p, __LINE__, kSrcFile);
+    BlockRangeDeselect(m_CodePartitionSize, m_ImageFSStartBlock);
 }
 
 bool BBMgr_QualcommEFS::BadBlocksReadNotify()
@@ -69,26 +61,18 @@ bool BBMgr_QualcommEFS::BadBlocksReadNotify()
     if (refused)
         return refused;
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
-        const BB_TABLE_ENTRY* list = m_bb_table_p[d];
-        const u32 listed = list ? m_bb_listed[d] : 0;
-        const u32 belowFS =
-            m_DeviceFSStartBlock ? BBMgr_QualcommMPF::PartitionBadBlocksCount(list, listed, 0, m_DeviceFSStartBlock - 1)
-                                 : 0;
-        char text[160];
-        if (BBMgr_QualcommMPF::PartitionBadBlocksCount(list, listed, m_DeviceFSStartBlock, m_DeviceFSStartBlock)) {
-            std::snprintf(text, sizeof text, "Device FS Start block is bad on DUT %d.",
-                          static_cast<int>(SocketNumChange(d + 1)));
-        } else if (belowFS > m_FSPadding) {
-            std::snprintf(text, sizeof text,
-                          "There are too many bad blocks before the FS start on the device need:%d blocks of "
-                          "padding on DUT%d \n",
-                          static_cast<int>(m_FSPadding), static_cast<int>(SocketNumChange(d + 1)));
-        } else {
-            continue;
-        }
-        // The padding line is longer than an event-log line.
-        MgrLogMsg(text, static_cast<int>(sizeof text));
-        if (!m_api_p->SocketFailReport(AlgorithmTypes::DEV_OP_READ, static_cast<u8>(1u << d), 0, 1))
+        const int socket = static_cast<int>(SocketLabel(d));
+        const u32 belowFS = m_DeviceFSStartBlock ? ListedBadBlocksCount(d, 0, m_DeviceFSStartBlock - 1) : 0;
+        bool answered = true;
+        if (ListedBadBlocksCount(d, m_DeviceFSStartBlock, m_DeviceFSStartBlock))
+            answered = SocketReject(d, REJECT_EACH, 0, "Device FS Start block is bad on DUT %d.", socket);
+        else if (belowFS > m_FSPadding)
+            // Longer than an event-log line: it is posted as two.
+            answered = SocketReject(d, REJECT_EACH, 0,
+                                    "There are too many bad blocks before the FS start on the device need:%d blocks "
+                                    "of padding on DUT%d \n",
+                                    static_cast<int>(m_FSPadding), socket);
+        if (!answered)
             refused = true;
     }
     if (!refused) {
@@ -109,28 +93,20 @@ void BBMgr_QualcommEFS::MapBlocks()
         if (!map)
             continue;
         // Padding and everything past the blocks the algorithm walks have no place.
-        for (u32 b = 0; b < m_dev_blocks; b++)
-            map[b] = kNoBlock;
-        const BB_TABLE_ENTRY* list = m_bb_table_p[d];
-        const u32 listed = list ? m_bb_listed[d] : 0;
+        BlockMapClear(map);
         if (code > 0)
-            BBMgr_QualcommMPF::PartitionWalk(list, listed, 0, code - 1, 0, m_dev_blocks, map);
+            SkipWalk(d, 0, code - 1, 0, map);
         if (efsFirst < count)
-            BBMgr_QualcommMPF::PartitionWalk(list, listed, efsFirst, count - 1, m_DeviceFSStartBlock, m_dev_blocks,
-                                             map);
+            SkipWalk(d, efsFirst, count - 1, m_DeviceFSStartBlock, map);
         // Each region is a skip of its own: when this socket's bad blocks push an image block
-        // that the algorithm programs past the device, the socket cannot hold the image.
+        // that the algorithm programs past the device, the socket cannot hold the image. A
+        // socket the checks above failed already is not reported again.
         bool pastEnd = false;
         for (u32 l = 0; l < count && l < m_dev_blocks && !pastEnd; l++)
-            pastEnd = (l < code || l >= efsFirst) && map[l] == kNoBlock;
-        if (pastEnd) {
-            char text[100];
-            std::snprintf(text, sizeof text, "EFS layout runs past the device end on DUT%d",
-                          static_cast<int>(SocketNumChange(d + 1)));
-            m_api_p->EvtLogPost(text);
-            if (!m_api_p->SocketFailReport(AlgorithmTypes::DEV_OP_READ, static_cast<u8>(1u << d), 0, 1))
-                m_bMapReportRefused = true;
-        }
+            pastEnd = (l < code || l >= efsFirst) && map[l] == BB_NO_BLOCK;
+        if (pastEnd && !SocketReject(d, REJECT_ONCE, 0, "EFS layout runs past the device end on DUT%d",
+                                     static_cast<int>(SocketLabel(d))))
+            m_bMapReportRefused = true;
     }
 }
 
@@ -138,7 +114,7 @@ void BBMgr_QualcommEFS::BlockNumTranslate(u32 logical, u32* phys)
 {
     // The padding blocks keep "no block": they are deselected, and the entry before the EFS
     // image start is itself padding whenever there is padding.
-    BBMgr_QualcommMPF::BlockMapsLookup(m_BlockMap_p, m_dev_blocks, logical, phys);
+    BlockMapsLookup(m_BlockMap_p, logical, phys);
 }
 
 BB_SCHEME_REGISTER(9, "Qualcomm MSM6100 EFS style", BBMgr_QualcommEFS, BBMgr_QualcommEFS);

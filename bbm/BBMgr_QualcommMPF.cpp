@@ -68,24 +68,6 @@ void BBMgr_QualcommMPF::PartitionTablesClear(u32* start, u32* end, u32* length, 
     }
 }
 
-u16* BBMgr_QualcommMPF::MarkPatternAlloc(FlashProgAPI* api_p, u32 entries, u16 line, const char* file)
-{
-    u16* pattern =
-        static_cast<u16*>(HostMemAlloc(api_p, sizeof(u16) * entries, "special bad block mark", line, file));
-    for (u32 e = 0; e + 1 < entries; e++)
-        pattern[e] = 0;
-    pattern[entries - 1] = 15;
-    return pattern;
-}
-
-void BBMgr_QualcommMPF::MarkPatternFree(FlashProgAPI* api_p, u16** pattern)
-{
-    if (*pattern) {
-        api_p->MemFree(*pattern);
-        *pattern = nullptr;
-    }
-}
-
 BadBlockMgr* BBMgr_QualcommMPF::Construct(BB_SCHEME_PARAMS* p)
 {
     return new (ALIGNED_BUF_POOL) BBMgr_QualcommMPF(BB_SCHEME_ARGS(p), 0);
@@ -106,8 +88,8 @@ BBMgr_QualcommMPF::BBMgr_QualcommMPF(BB_SCHEME_CTOR_PARAMS) : BBMgr_Qualcomm(BB_
 BBMgr_QualcommMPF::~BBMgr_QualcommMPF()
 {
     ose::dbgprintf("BBMgr_QualcommMPF: dtor\n");
-    BlockMapsFree(m_api_p, m_BlockMap_p);
-    MarkPatternFree(m_api_p, &m_SpecialBBmark_p);
+    BlockMapsFree(m_BlockMap_p);
+    MarkPatternFree(&m_SpecialBBmark_p);
 }
 
 void BBMgr_QualcommMPF::Initialize()
@@ -116,7 +98,7 @@ void BBMgr_QualcommMPF::Initialize()
     PartitionNamesSet(m_part_start_str, m_part_end_str, m_part_length_str);
     PartitionSettingsRead();
     GapsDeselect();
-    BlockMapsAlloc(m_api_p, m_BlockMap_p, m_dev_blocks, kSrcFile);
+    BlockMapsAlloc(m_BlockMap_p, __LINE__, kSrcFile);
     const u32 mainBytes = m_page_size * m_dev_word_size;
     if (mainBytes != 512 && mainBytes != 2048 && mainBytes != 4096 && mainBytes != 8192)
         m_api_p->ExceptionRaise(ERR_SETTING, LINE_PAGE_SIZE, kSrcFile, "Page Size is not supported");
@@ -149,17 +131,15 @@ void BBMgr_QualcommMPF::GapsDeselect()
             // first unused partition above it.
             if (n > 0 && IsPartitionUsed(n - 1)) {
                 const u32 dataEnd = m_dwPartitionStart[n - 1] + m_dwPartitionLength[n - 1];
-                m_dwPartitionGap[n] = BlockRangeSelect(m_api_p, dataEnd, m_dev_blocks, m_dev_blocks, false, true);
+                m_dwPartitionGap[n] = BlockRangeDeselect(dataEnd, m_dev_blocks, BLOCKS_DESCENDING);
             }
         } else {
             if (n == MPF_MAX_PARTITIONS - 1)
-                BlockRangeSelect(m_api_p, m_dwPartitionStart[n] + m_dwPartitionLength[n], m_dev_blocks, m_dev_blocks,
-                                 false, true);
+                BlockRangeDeselect(m_dwPartitionStart[n] + m_dwPartitionLength[n], m_dev_blocks, BLOCKS_DESCENDING);
             // The spare blocks of the partition below and the space up to this one. Image data
             // that runs past this partition's start leaves no gap.
             const u32 below = n > 0 ? m_dwPartitionStart[n - 1] + m_dwPartitionLength[n - 1] : 0;
-            m_dwPartitionGap[n] =
-                BlockRangeSelect(m_api_p, below, m_dwPartitionStart[n], m_dev_blocks, false, true);
+            m_dwPartitionGap[n] = BlockRangeDeselect(below, m_dwPartitionStart[n], BLOCKS_DESCENDING);
         }
         m_api_p->SectorSelectCommit();
     }
@@ -175,7 +155,7 @@ void BBMgr_QualcommMPF::SpecialBBmarkBuild()
         m_api_p->ExceptionRaise(ERR_SETTING, LINE_PAGE_SIZE, kSrcFile, "Page Size is not supported");
         return;
     }
-    u16* pattern = MarkPatternAlloc(m_api_p, n, __LINE__, kSrcFile);
+    u16* pattern = MarkPatternAlloc(n, __LINE__, kSrcFile);
     if (!pattern)
         return;
     m_SpecialBBmark_p = pattern;
@@ -188,28 +168,17 @@ void BBMgr_QualcommMPF::SpecialBBmarkBuild()
     if (valid && offset >= n - 1)
         SettingRefuse(m_api_p, "Bad Block Marker Offset", __LINE__, kSrcFile);
 
-    if (m_dev_word_size == 1) {
-        pattern[0] = 3;
-        if (m_page_size == 512 && n > 6)
-            pattern[5] = 3;
-        if (valid && offset < n - 1)
-            pattern[offset] = 3;
-    } else if (m_dev_word_size == 2) {
-        const bool small = m_page_size == 256 && n > 6;
-        pattern[0] = 1;
-        if (small)
-            pattern[5] = 1;
-        if (valid && offset < n - 1) {
-            const u16 code = masks == 1 ? 3 : masks == 2 ? 5 : 1;
-            pattern[offset] = code;
-            pattern[0] = code;
-            if (small)
-                pattern[5] = code;
-        }
-    } else {
-        m_api_p->ExceptionRaise(ERR_SETTING, LINE_BUS_WIDTH, kSrcFile,
-                                "device data width specified niether 16 nor 8!?");
-    }
+    u16 mark = MarkCodeForBus(LINE_BUS_WIDTH, kSrcFile);
+    // Marks in the first spare unit, and in the sixth on small pages (512 bytes).
+    const bool small = m_page_size * m_dev_word_size == 512 && n > 6;
+    if (valid && offset < n - 1 && m_dev_word_size == 2)
+        // On x16 the mask setting says which byte of the word every mark compares.
+        mark = masks == 1 ? MARK_LOW_BYTE_AND : masks == 2 ? MARK_HIGH_BYTE_AND : MARK_WORD_AND;
+    pattern[0] = mark;
+    if (small)
+        pattern[5] = mark;
+    if (valid && offset < n - 1)
+        pattern[offset] = mark;
 }
 
 bool BBMgr_QualcommMPF::IsPartitionUsed(u32 partition)
@@ -239,7 +208,7 @@ bool BBMgr_QualcommMPF::BadBlocksReadNotify()
 
 void BBMgr_QualcommMPF::BlockNumTranslate(u32 logical, u32* phys)
 {
-    BlockMapsLookup(m_BlockMap_p, m_dev_blocks, logical, phys);
+    BlockMapsLookup(m_BlockMap_p, logical, phys);
 }
 
 u32 BBMgr_QualcommMPF::NumBlocksProgGet()
@@ -286,23 +255,6 @@ void BBMgr_QualcommMPF::PartitionSettingsGet(BadBlockMgr* mgr, const char* start
         api_p->EvtLogPost(text);
         *length = room;
     }
-}
-
-u32 BBMgr_QualcommMPF::BlockRangeSelect(FlashProgAPI* api_p, u32 from, u32 to, u32 devBlocks, bool selected,
-                                        bool descending)
-{
-    if (to > devBlocks)
-        to = devBlocks;
-    if (from >= to)
-        return 0;
-    if (descending) {
-        for (u32 b = to; b > from;)
-            api_p->SectorSelectSet(1, --b, selected);
-    } else {
-        for (u32 b = from; b < to; b++)
-            api_p->SectorSelectSet(1, b, selected);
-    }
-    return to - from;
 }
 
 u32 BBMgr_QualcommMPF::PartitionBadBlocksCount(const BB_TABLE_ENTRY* list, u32 listed, u32 first, u32 last)
@@ -388,34 +340,6 @@ bool BBMgr_QualcommMPF::PartitionsMap(BadBlockMgr* mgr, u32 count, const u32* st
         }
     }
     return socketsLeft;
-}
-
-void BBMgr_QualcommMPF::BlockMapsAlloc(FlashProgAPI* api_p, u32** maps, u32 devBlocks, const char* file)
-{
-    for (u32 d = 0; d < BB_MAX_DUTS; d++) {
-        if (maps[d])
-            continue;
-        u32* map = static_cast<u32*>(HostMemAlloc(api_p, sizeof(u32) * devBlocks, "block map", __LINE__, file));
-        for (u32 b = 0; b < devBlocks; b++)
-            map[b] = kNoBlock;
-        maps[d] = map;
-    }
-}
-
-void BBMgr_QualcommMPF::BlockMapsFree(FlashProgAPI* api_p, u32** maps)
-{
-    for (u32 d = 0; d < BB_MAX_DUTS; d++) {
-        if (maps[d]) {
-            api_p->MemFree(maps[d]);
-            maps[d] = nullptr;
-        }
-    }
-}
-
-void BBMgr_QualcommMPF::BlockMapsLookup(u32* const* maps, u32 devBlocks, u32 logical, u32* phys)
-{
-    for (u32 d = 0; d < BB_MAX_DUTS; d++)
-        phys[d] = (maps[d] && logical < devBlocks) ? maps[d][logical] : kNoBlock;
 }
 
 bool BBMgr_QualcommMPF::PartitionShortReport(FlashProgAPI* api_p, const char* format, u32 partition, u32 dut)

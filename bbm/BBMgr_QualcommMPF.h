@@ -61,16 +61,6 @@ public:
     static void PartitionTablesClear(u32* start, u32* end, u32* length, u32* size, u32* gap,
                                      u32 (*badBlocks)[MPF_MAX_PARTITIONS]);
 
-    // A mark pattern of `entries` codes from host memory, each "not examined" but the last,
-    // which ends it. Error 553 (at line of file) when the host has no memory for it.
-    static u16* MarkPatternAlloc(FlashProgAPI* api_p, u32 entries, u16 line, const char* file);
-    static void MarkPatternFree(FlashProgAPI* api_p, u16** pattern);
-
-    // Changes the selection (list 1) of blocks [from, to) that lie on the device, one block at
-    // a time, ascending or descending; returns the number of blocks changed.
-    static u32 BlockRangeSelect(FlashProgAPI* api_p, u32 from, u32 to, u32 devBlocks, bool selected,
-                                bool descending);
-
     // The DUT's listed bad blocks that lie in [first, last], compared unsigned.
     static u32 PartitionBadBlocksCount(const BB_TABLE_ENTRY* list, u32 listed, u32 first, u32 last);
 
@@ -99,13 +89,6 @@ public:
     // when a report found no socket left.
     static bool PartitionsMap(BadBlockMgr* mgr, u32 count, const u32* start, const u32* end, const u32* length,
                               u32 dataShift, u32* const* maps, u32* const* badCounts, const MAP_ERRORS& errors);
-
-    // Per-DUT block maps of devBlocks entries from host memory, every entry "no block";
-    // maps already there are kept. Error 553 when the host has no memory for one.
-    static void BlockMapsAlloc(FlashProgAPI* api_p, u32** maps, u32 devBlocks, const char* file);
-    static void BlockMapsFree(FlashProgAPI* api_p, u32** maps);
-    // maps[d][logical] for every DUT; "no block" for a logical block past the maps.
-    static void BlockMapsLookup(u32* const* maps, u32 devBlocks, u32 logical, u32* phys);
 
     // Posts "Not enough blocks ..." (a format taking the partition index and the socket label)
     // and drops the DUT's socket. Returns what the host answered.

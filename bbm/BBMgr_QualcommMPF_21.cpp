@@ -55,8 +55,8 @@ BBMgr_QualcommMPF_21::~BBMgr_QualcommMPF_21()
 {
     ose::dbgprintf("BBMgr_QualcommMPF_21: dtor\n");
     PartitionTablesFree();
-    BBMgr_QualcommMPF::BlockMapsFree(m_api_p, m_BlockMap_p);
-    BBMgr_QualcommMPF::MarkPatternFree(m_api_p, &m_SpecialBBmark_p);
+    BlockMapsFree(m_BlockMap_p);
+    MarkPatternFree(&m_SpecialBBmark_p);
 }
 
 void BBMgr_QualcommMPF_21::PartitionTablesFree()
@@ -120,7 +120,7 @@ void BBMgr_QualcommMPF_21::Initialize()
     if (blockWords && m_DataOffset / blockWords > m_dev_blocks)
         SettingRefuse(m_api_p, "QMP Data Offset", __LINE__, kSrcFile);
     m_DataOffsetBlocks = blockWords ? m_DataOffset / blockWords : 0;
-    BBMgr_QualcommMPF::BlockRangeSelect(m_api_p, 0, m_DataOffsetBlocks, m_dev_blocks, false, false);
+    BlockRangeDeselect(0, m_DataOffsetBlocks);
 
     static const BBMgr_QualcommMPF::PARTITION_LINES lines = {LINE_MISSING_START, LINE_MISSING_END,
                                                               LINE_MISSING_LENGTH, LINE_END_PAST_DEVICE};
@@ -135,7 +135,7 @@ void BBMgr_QualcommMPF_21::Initialize()
     }
     SelectionSet();
     m_api_p->SectorSelectCommit();
-    BBMgr_QualcommMPF::BlockMapsAlloc(m_api_p, m_BlockMap_p, m_dev_blocks, kSrcFile);
+    BlockMapsAlloc(m_BlockMap_p, __LINE__, kSrcFile);
     SpecialBBmarkBuild();
 }
 
@@ -160,7 +160,7 @@ void BBMgr_QualcommMPF_21::SpecialBBmarkBuild()
 {
     if (m_SpecialBBmark_p)
         return;
-    u16* pattern = BBMgr_QualcommMPF::MarkPatternAlloc(m_api_p, MPF21_MARK_ENTRIES, __LINE__, kSrcFile);
+    u16* pattern = MarkPatternAlloc(MPF21_MARK_ENTRIES, __LINE__, kSrcFile);
     if (!pattern)
         return;
     m_SpecialBBmark_p = pattern;
@@ -168,23 +168,13 @@ void BBMgr_QualcommMPF_21::SpecialBBmarkBuild()
     const u32 q = (m_page_size == 512 && m_dev_word_size == 1) ? 5 : 0;
     u32 position = q;
     m_api_p->SFValueGet("BB Mark position", &position);
-    if (m_dev_word_size == 1) {
-        if (position >= MPF21_MARK_ENTRIES - 1)
-            SettingRefuse(m_api_p, "BB Mark position", __LINE__, kSrcFile);
-        pattern[q] = 3;
-        if (position < MPF21_MARK_ENTRIES - 1)
-            pattern[position] = 3;
-    } else if (m_dev_word_size == 2) {
-        // A byte offset into the spare area: one entry per bus word.
-        if (position / 2 >= MPF21_MARK_ENTRIES - 1)
-            SettingRefuse(m_api_p, "BB Mark position", __LINE__, kSrcFile);
-        pattern[q] = 1;
-        if (position / 2 < MPF21_MARK_ENTRIES - 1)
-            pattern[position / 2] = 1;
-    } else {
-        m_api_p->ExceptionRaise(ERR_SETTING, LINE_BUS_WIDTH, kSrcFile,
-                                "device data width specified niether 16 nor 8!?");
-    }
+    const u16 mark = MarkCodeForBus(LINE_BUS_WIDTH, kSrcFile);
+    // A byte offset into the spare area: one entry per bus word.
+    const u32 entry = position / m_dev_word_size;
+    if (entry >= MPF21_MARK_ENTRIES - 1)
+        SettingRefuse(m_api_p, "BB Mark position", __LINE__, kSrcFile);
+    pattern[q] = mark;
+    pattern[entry] = mark;
 }
 
 bool BBMgr_QualcommMPF_21::IsPartitionUsed(u32 partition)
@@ -212,7 +202,7 @@ bool BBMgr_QualcommMPF_21::BadBlocksReadNotify()
 
 void BBMgr_QualcommMPF_21::BlockNumTranslate(u32 logical, u32* phys)
 {
-    BBMgr_QualcommMPF::BlockMapsLookup(m_BlockMap_p, m_dev_blocks, logical, phys);
+    BlockMapsLookup(m_BlockMap_p, logical, phys);
 }
 
 u32 BBMgr_QualcommMPF_21::NumBlocksProgGet()

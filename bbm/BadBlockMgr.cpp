@@ -337,34 +337,28 @@ void BadBlockMgr::NewDevicesNotify()
 bool BadBlockMgr::BadBlocksReadNotify()
 {
     bool refused = false;
-    for (int d = 0; d < BB_MAX_DUTS; d++) {
-        const u32 socket = SocketNumChange(d + 1);
-        char text[kLogLineMax + 1];
-        text[0] = '\0';
+    for (u32 d = 0; d < BB_MAX_DUTS; d++) {
+        const int socket = static_cast<int>(SocketLabel(d));
+        bool answered = true; // false: the host refused a report
         if (m_bb_listed[d] > m_blk_bad_max) {
-            std::snprintf(text, sizeof text, "To many bad blocks on Skt%d, need:%d blocks", static_cast<int>(socket),
-                          static_cast<int>(m_bb_listed[d] + 1));
+            const int need = static_cast<int>(m_bb_listed[d] + 1);
             m_bb_listed[d] = m_blk_bad_max;
+            answered = SocketReject(d, REJECT_EACH, 0, "To many bad blocks on Skt%d, need:%d blocks", socket, need);
         } else {
-            for (u32 i = 0; i < m_bb_listed[d]; i++) {
+            // The first listed block that is block 0 or in the required good area.
+            const char* format = nullptr;
+            for (u32 i = 0; i < m_bb_listed[d] && !format; i++) {
                 const u32 b = m_bb_table_p[d][i].bad_blk;
-                if (b == 0) {
-                    std::snprintf(text, sizeof text, "Block 0 is bad on Skt%d", static_cast<int>(socket));
-                    break;
-                }
-                if (b >= m_needed_good_blk_start && b - m_needed_good_blk_start < m_needed_good_blk_size) {
-                    std::snprintf(text, sizeof text, "Bad block in Required good block area on Skt%d",
-                                  static_cast<int>(socket));
-                    break;
-                }
+                if (b == 0)
+                    format = "Block 0 is bad on Skt%d";
+                else if (b >= m_needed_good_blk_start && b - m_needed_good_blk_start < m_needed_good_blk_size)
+                    format = "Bad block in Required good block area on Skt%d";
             }
+            if (format)
+                answered = SocketReject(d, REJECT_EACH, 0, format, socket);
         }
-        if (text[0]) {
-            m_api_p->EvtLogPost(text);
-            m_rejected_mask |= static_cast<u8>(1u << d);
-            if (!m_api_p->SocketFailReport(AlgorithmTypes::DEV_OP_READ, static_cast<u8>(1u << d), 0, 1))
-                refused = true;
-        }
+        if (!answered)
+            refused = true;
     }
     return refused;
 }
@@ -440,20 +434,15 @@ void BadBlockMgr::BlockNumTranslate_Skip(u32 logical, u32* phys, u32 startBlock)
 void BadBlockMgr::SkipPastEndCheck(u32 logical, u32* phys, u16 line, const char* file)
 {
     const u16 active = ActiveDuts();
-    for (int d = 0; d < BB_MAX_DUTS; d++) {
+    for (u32 d = 0; d < BB_MAX_DUTS; d++) {
         if (phys[d] < m_dev_blocks)
             continue;
         phys[d] = BB_NO_BLOCK;
-        const u8 bit = static_cast<u8>(1u << d);
-        if (!(active & bit) || (m_rejected_mask & bit))
+        if (!(active & (1u << d)))
             continue;
         // This socket's bad blocks leave no room for the block: it fails alone.
-        char text[kLogLineMax + 1];
-        std::snprintf(text, sizeof text, "Skt%d: too many bad blocks, no block left for logical block %d",
-                      static_cast<int>(SocketNumChange(d + 1)), static_cast<int>(logical));
-        m_api_p->EvtLogPost(text);
-        m_rejected_mask |= bit;
-        if (!m_api_p->SocketFailReport(AlgorithmTypes::DEV_OP_READ, bit, logical << 12, 1))
+        if (!SocketReject(d, REJECT_ONCE, logical << 12, "Skt%d: too many bad blocks, no block left for logical block %d",
+                          static_cast<int>(SocketLabel(d)), static_cast<int>(logical)))
             m_api_p->ExceptionRaise(ERR_BLOCK_RANGE, line, file, nullptr);
     }
 }

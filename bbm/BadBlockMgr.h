@@ -47,6 +47,19 @@ public:
 
     enum BBMARK_STYLE_E { BBMARK_DEFAULT = 0, BBMARK_PAGECHECK = 1, BBMARK_TABLE = 2 };
 
+    // The codes of a special bad-block mark pattern, one per spare-area unit (a byte on x8, a
+    // word on x16): odd codes combine over the units by AND, even codes by OR.
+    enum BBMARK_CODE_E {
+        MARK_NOT_EXAMINED = 0,
+        MARK_WORD_AND = 1,      // the whole bus word
+        MARK_WORD_OR = 2,
+        MARK_LOW_BYTE_AND = 3,  // the low-order byte (compare mask 0xFF00)
+        MARK_LOW_BYTE_OR = 4,
+        MARK_HIGH_BYTE_AND = 5, // the high-order byte (compare mask 0x00FF)
+        MARK_HIGH_BYTE_OR = 6,
+        MARK_PATTERN_END = 15   // ends the pattern
+    };
+
     // A scheme unit's answer to the registry's questions, and a scheme's static Construct.
     typedef bool (*BBQueryFunc)(BB_SUPPORT_QUERY_E question, void** answer);
     typedef BadBlockMgr* (*BBSchemeCtor)(BB_SCHEME_PARAMS* params);
@@ -178,7 +191,66 @@ public:
     BB_TABLE_ENTRY* m_bb_work_p; // a scheme's scratch list (new[]); the base frees it
     u32 m_bb_mark_offset;        // 0: the algorithm keeps its own mark offset
 
+    // --- Support for the schemes (bbm/support/SchemeSupport.cpp) --------------------------
+    // The pieces many families share; a scheme's file includes support/SchemeSupport.h.
 protected:
+    enum BLOCK_ORDER_E { BLOCKS_ASCENDING, BLOCKS_DESCENDING };
+
+    // Selects (or deselects) in list 1 the blocks [from, to) that lie on the device, one
+    // block at a time in the order given; returns how many. The caller commits.
+    u32 BlockRangeSelect(u32 from, u32 to, BLOCK_ORDER_E order = BLOCKS_ASCENDING);
+    u32 BlockRangeDeselect(u32 from, u32 to, BLOCK_ORDER_E order = BLOCKS_ASCENDING);
+
+    // Per-DUT maps of m_dev_blocks entries, indexed by logical block, from host memory, each
+    // entry "no block"; maps already there are kept. Error 553 "No enough memory for <what>".
+    void BlockMapsAlloc(u32** maps, u16 line, const char* file, const char* what = "m_BlockMap_p");
+    void BlockMapClear(u32* map); // every entry "no block"
+    void BlockMapsFree(u32** maps);
+    // maps[d][logical] for every DUT; "no block" past the maps or without one.
+    void BlockMapsLookup(u32* const* maps, u32 logical, u32* phys);
+
+    // The DUT's listed bad blocks in [first, last], compared unsigned.
+    u32 ListedBadBlocksCount(u32 dut, u32 first, u32 last);
+    // The skip walk: logical blocks first .. last go, in order, onto the blocks at or after
+    // physStart that the DUT does not list as bad. A place at or past the device end is "no
+    // block"; logical blocks at or past the device are not written.
+    void SkipWalk(u32 dut, u32 first, u32 last, u32 physStart, u32* map);
+
+    // A special mark pattern of `entries` codes from host memory, each "not examined" but the
+    // last, which ends it. Error 553 "No enough memory for special bad block mark".
+    u16* MarkPatternAlloc(u32 entries, u16 line, const char* file);
+    void MarkPatternFree(u16** pattern);
+    // The mark code of the bus: the low byte on x8, the word on x16; any other width is error
+    // 553 "device data width specified niether 16 nor 8!?" at the caller's line.
+    u16 MarkCodeForBus(u16 line, const char* file);
+
+    // The optional setting "Bad Block Marker Offset" as the schemes that move the mark read
+    // it: the value `value` asks for the mark offset `offset`, which needs pages of
+    // `pageWords` main-area words (error 553 'Invalid setting for "BB Marker Offset"' at the
+    // caller's line on others). Any other value, or none, leaves the offset alone.
+    void MarkOffsetSettingApply(u32 value, u32 offset, u32 pageWords, u16 line, const char* file);
+
+    // How a scheme fails a socket: the report to the host (operation and data word) and
+    // whether a socket already failed is left alone. A Part's own checks report every time
+    // (REJECT_EACH: a socket can be reported once per partition); the checks the project adds
+    // report a socket only once (REJECT_ONCE).
+    struct SOCKET_REJECT {
+        AlgorithmTypes::DEV_OP_E op;
+        u16 data;
+        bool once;
+    };
+    static const SOCKET_REJECT REJECT_EACH; // DEV_OP_READ, data 1
+    static const SOCKET_REJECT REJECT_ONCE; // DEV_OP_READ, data 1, a socket once
+    // How a message numbers DUT d: 4 - d (most of them), d + 1, or d itself.
+    enum SOCKET_LABEL_E { LABEL_SOCKET, LABEL_DUT_NUMBER, LABEL_DUT_INDEX };
+    static u32 SocketLabel(u32 dut, SOCKET_LABEL_E style = LABEL_SOCKET);
+    // Posts the line formed from `format` (cut after its commas when longer than the event
+    // log takes), records the DUT as rejected and reports it with the address given. Returns
+    // false when the host refused the report (no socket left): the caller passes that on.
+    bool SocketReject(u32 dut, const SOCKET_REJECT& how, u32 address, const char* format, ...);
+
+    friend class PartitionRules;
+
     // The skip rule without its end check: phys[d] becomes the (logical - startBlock)-th block
     // at or after startBlock that DUT d does not list as bad.
     void SkipRuleApply(u32 logical, u32* phys, u32 startBlock);
@@ -188,6 +260,8 @@ protected:
     void SkipPastEndCheck(u32 logical, u32* phys, u16 line, const char* file);
 
 private:
+    u32 RangeSelectionSet(u32 from, u32 to, bool selected, BLOCK_ORDER_E order);
+
     u32 m_bb_table_entries; // entries allocated per list, whatever m_blk_bad_max says later
     u8 m_rejected_mask;     // DUTs this scheme failed since the last NewDevicesNotify
 };
