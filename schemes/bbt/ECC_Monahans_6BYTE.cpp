@@ -2,7 +2,7 @@
 // even and odd bits, each half gets its parity set over 256 bytes, and the two sets are packed.
 #include "ECC_Monahans_6BYTE.h"
 
-#include "EccGen.h"
+#include "codes/HammingParity.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The Hamming parity set that every 3-byte Hamming code of the schemes is built on, and the
 // shared generators that pack it. Scheme families with a packing of their own build it from
 // HammingParity.
-#ifndef ECC_GEN_H
-#define ECC_GEN_H
+#ifndef CODES_HAMMING_PARITY_H
+#define CODES_HAMMING_PARITY_H
 
 #include "platform/types.h"
 

@@ -1,6 +1,6 @@
 // The shared Hamming generators against known vectors, and the parity set against a
 // bit-by-bit reading of its definition.
-#include "EccGen.h"
+#include "codes/HammingParity.h"
 
 #include <gtest/gtest.h>
 

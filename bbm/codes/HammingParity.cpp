@@ -1,7 +1,7 @@
 // The shared Hamming generators. One pass over the bytes: the XOR of all bytes gives the
 // column parities, and the XOR of the addresses of the bytes with odd parity gives every
 // odd line parity at once (the even one of a pair is then P minus the odd one).
-#include "EccGen.h"
+#include "codes/HammingParity.h"
 
 u8 ecc_gen[3];
 
