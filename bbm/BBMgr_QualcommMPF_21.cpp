@@ -1,12 +1,8 @@
 // Scheme 115: settings-defined partitions numbered from 0, behind a data offset.
 #include "BBMgr_QualcommMPF_21.h"
 
-#include "BBMgr_QualcommMPF.h"
-#include "BBSchemeRegister.h"
-#include "ErrorCodes.h"
-#include "platform/ose.h"
+#include "support/SchemeSupport.h"
 
-#include <cstdio>
 #include <new>
 
 namespace {
@@ -25,7 +21,20 @@ const u16 LINE_BUS_WIDTH = 392;
 const u16 LINE_ASSERT_END = 591;
 const u16 LINE_ASSERT_START = 592;
 
-const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
+const PARTITION_VARIANT kQualcommMPF21 = {
+    "BBMgr_QualcommMPF_21",
+    "QMP Partition %d Start", "QMP Partition %d End", "QMP Partition %d Length", 0,
+    "QMP Max Partitions", true,     // counted by a setting, at least one
+    "QMP Data Offset",
+    PARTITION_VARIANT::END_ON_DEVICE,
+    true,                           // cut at the device's end
+    false,                          // an unused partition selects nothing
+    PARTITION_VARIANT::SELECT_WINDOWS,
+    "Not enough blocks in partition %d on DUT%d \n",
+    kSrcFile, kSrcFile,
+    {LINE_MISSING_COUNT, LINE_NO_PARTITIONS, LINE_MISSING_OFFSET, LINE_OFFSET_NOT_BLOCK, LINE_MISSING_START,
+     LINE_MISSING_END, LINE_MISSING_LENGTH, LINE_END_PAST_DEVICE, 0, 0, LINE_ASSERT_END, LINE_ASSERT_START},
+};
 
 } // namespace
 
@@ -34,8 +43,15 @@ BadBlockMgr* BBMgr_QualcommMPF_21::Construct(BB_SCHEME_PARAMS* p)
     return new (ALIGNED_BUF_POOL) BBMgr_QualcommMPF_21(BB_SCHEME_ARGS(p), 0);
 }
 
-BBMgr_QualcommMPF_21::BBMgr_QualcommMPF_21(BB_SCHEME_CTOR_PARAMS) : BBMgr_Qualcomm(BB_SCHEME_CTOR_ARGS)
+BBMgr_QualcommMPF_21::BBMgr_QualcommMPF_21(BB_SCHEME_CTOR_PARAMS)
+    : BBMgr_QualcommMPF_21(BB_SCHEME_CTOR_ARGS, kQualcommMPF21)
 {
+}
+
+BBMgr_QualcommMPF_21::BBMgr_QualcommMPF_21(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant)
+    : BBMgr_Qualcomm(BB_SCHEME_CTOR_ARGS)
+{
+    m_variant_p = &variant;
     m_PartitionStart_p = nullptr;
     m_PartitionEnd_p = nullptr;
     m_PartitionLength_p = nullptr;
@@ -53,7 +69,7 @@ BBMgr_QualcommMPF_21::BBMgr_QualcommMPF_21(BB_SCHEME_CTOR_PARAMS) : BBMgr_Qualco
 
 BBMgr_QualcommMPF_21::~BBMgr_QualcommMPF_21()
 {
-    ose::dbgprintf("BBMgr_QualcommMPF_21: dtor\n");
+    ose::dbgprintf("%s: dtor\n", m_variant_p->className);
     PartitionTablesFree();
     BlockMapsFree(m_BlockMap_p);
     MarkPatternFree(&m_SpecialBBmark_p);
@@ -73,10 +89,9 @@ void BBMgr_QualcommMPF_21::PartitionTablesFree()
     m_num_partitions = 0;
 }
 
-void BBMgr_QualcommMPF_21::PartitionTablesAlloc()
+void BBMgr_QualcommMPF_21::PartitionTablesAlloc(u32 n)
 {
-    // m_num_partitions holds the count read; the tables of an earlier Initialize go first.
-    const u32 n = m_num_partitions;
+    // The tables of an earlier Initialize go first.
     PartitionTablesFree();
     bool ok = true;
     u32** tables[4 + BB_MAX_DUTS] = {&m_PartitionStart_p, &m_PartitionEnd_p, &m_PartitionLength_p,
@@ -87,73 +102,39 @@ void BBMgr_QualcommMPF_21::PartitionTablesAlloc()
         *tables[t] = new (std::nothrow) u32[n];
         if (!*tables[t])
             ok = false;
-        else
-            for (u32 i = 0; i < n; i++)
-                (*tables[t])[i] = t == 0 ? kNoBlock : 0;
     }
     if (!ok) {
         PartitionTablesFree();
         MemoryRefuse(m_api_p, "partition table", __LINE__, kSrcFile);
     }
     m_num_partitions = n;
+    PartitionRules::TablesClear(Tables());
+}
+
+PARTITION_TABLES BBMgr_QualcommMPF_21::Tables()
+{
+    PARTITION_TABLES t = {m_PartitionStart_p, m_PartitionEnd_p, m_PartitionLength_p, m_PartitionSize_p,
+                          nullptr, {}, m_num_partitions};
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        t.badBlocks[d] = m_PartitionBadBlocks_p[d];
+    return t;
 }
 
 void BBMgr_QualcommMPF_21::Initialize()
 {
     BadBlockMgr::Initialize();
-    u32 n = 0;
-    SFValueGetPrivate("QMP Max Partitions", &n, LINE_MISSING_COUNT, kSrcFile);
-    if (n == 0)
-        m_api_p->ExceptionRaise(ERR_SETTING, LINE_NO_PARTITIONS, kSrcFile,
-                                "Image Error: Number of Partitions set to 0.");
-    // Each used partition holds at least one device block of its own.
-    if (n > m_dev_blocks)
-        SettingRefuse(m_api_p, "QMP Max Partitions", __LINE__, kSrcFile);
-    SFValueGetPrivate("QMP Data Offset", &m_DataOffset, LINE_MISSING_OFFSET, kSrcFile);
-    m_num_partitions = n;
-    PartitionTablesAlloc();
-
-    const u32 blockWords = (m_page_size + m_spare_sz) * m_pages_per_blk;
-    if (blockWords == 0 || m_DataOffset % blockWords != 0)
-        m_api_p->ExceptionRaise(ERR_SETTING, LINE_OFFSET_NOT_BLOCK, kSrcFile,
-                                "This algorithm only supports data beginning at a block offset.");
-    if (blockWords && m_DataOffset / blockWords > m_dev_blocks)
-        SettingRefuse(m_api_p, "QMP Data Offset", __LINE__, kSrcFile);
-    m_DataOffsetBlocks = blockWords ? m_DataOffset / blockWords : 0;
-    BlockRangeDeselect(0, m_DataOffsetBlocks);
-
-    static const BBMgr_QualcommMPF::PARTITION_LINES lines = {LINE_MISSING_START, LINE_MISSING_END,
-                                                              LINE_MISSING_LENGTH, LINE_END_PAST_DEVICE};
-    for (u32 i = 0; i < m_num_partitions; i++) {
-        char startName[40], endName[40], lengthName[40];
-        std::snprintf(startName, sizeof startName, "QMP Partition %d Start", static_cast<int>(i));
-        std::snprintf(endName, sizeof endName, "QMP Partition %d End", static_cast<int>(i));
-        std::snprintf(lengthName, sizeof lengthName, "QMP Partition %d Length", static_cast<int>(i));
-        BBMgr_QualcommMPF::PartitionSettingsGet(this, startName, endName, lengthName, &m_PartitionStart_p[i],
-                                                &m_PartitionEnd_p[i], &m_PartitionLength_p[i], &m_PartitionSize_p[i],
-                                                lines, kSrcFile, kSrcFile, m_DataOffsetBlocks, true);
-    }
+    const u32 n = PartitionRules::CountRead(*this, *m_variant_p, 0);
+    m_DataOffset = PartitionRules::DataOffsetRead(*this, *m_variant_p, &m_DataOffsetBlocks);
+    PartitionTablesAlloc(n);
+    PartitionRules::SettingsRead(*this, *m_variant_p, Tables(), m_DataOffsetBlocks);
     SelectionSet();
-    m_api_p->SectorSelectCommit();
     BlockMapsAlloc(m_BlockMap_p, __LINE__, kSrcFile);
     SpecialBBmarkBuild();
 }
 
 void BBMgr_QualcommMPF_21::SelectionSet()
 {
-    // Only the used partitions' image blocks, behind the offset, keep the host's selection.
-    const u32 m = m_DataOffsetBlocks;
-    for (u32 b = 0; b < m_dev_blocks; b++) {
-        bool covered = false;
-        for (u32 j = 0; b >= m && j < m_num_partitions && !covered; j++) {
-            if (!IsPartitionUsed(j))
-                continue;
-            const u64 first = static_cast<u64>(m_PartitionStart_p[j]) + m;
-            covered = b >= first && b < first + m_PartitionLength_p[j];
-        }
-        if (!covered)
-            m_api_p->SectorSelectSet(1, b, false);
-    }
+    PartitionRules::Select(*this, *m_variant_p, Tables(), m_DataOffsetBlocks);
 }
 
 void BBMgr_QualcommMPF_21::SpecialBBmarkBuild()
@@ -179,16 +160,12 @@ void BBMgr_QualcommMPF_21::SpecialBBmarkBuild()
 
 bool BBMgr_QualcommMPF_21::IsPartitionUsed(u32 partition)
 {
-    return m_PartitionStart_p && partition < m_num_partitions && m_PartitionStart_p[partition] != kNoBlock;
+    return PartitionRules::IsUsed(Tables(), partition);
 }
 
 void BBMgr_QualcommMPF_21::MapBlocks()
 {
-    static const BBMgr_QualcommMPF::MAP_ERRORS errors = {"Not enough blocks in partition %d on DUT%d \n",
-                                                          LINE_ASSERT_END, LINE_ASSERT_START, kSrcFile};
-    m_bMapReportRefused = !BBMgr_QualcommMPF::PartitionsMap(this, m_num_partitions, m_PartitionStart_p,
-                                                            m_PartitionEnd_p, m_PartitionLength_p, m_DataOffsetBlocks,
-                                                            m_BlockMap_p, m_PartitionBadBlocks_p, errors);
+    m_bMapReportRefused = !PartitionRules::Map(*this, *m_variant_p, Tables(), m_DataOffsetBlocks, m_BlockMap_p);
 }
 
 bool BBMgr_QualcommMPF_21::BadBlocksReadNotify()

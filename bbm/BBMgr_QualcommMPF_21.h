@@ -5,6 +5,7 @@
 #define BBMGR_QUALCOMM_MPF_21_H
 
 #include "BBMgr_Qualcomm.h"
+#include "support/PartitionRules.h"
 
 class BBMgr_QualcommMPF_21 : public BBMgr_Qualcomm {
 public:
@@ -27,11 +28,17 @@ public:
     bool IsPartitionUsed(u32 partition);
 
 protected:
+    // A variant of these partitions, by its record; the record's className names the class in
+    // the destructor's debug line.
+    BBMgr_QualcommMPF_21(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant);
+
     // The steps of Initialize.
-    void PartitionTablesAlloc();
+    void PartitionTablesAlloc(u32 n);
     void PartitionTablesFree();
     void SelectionSet();
     void SpecialBBmarkBuild();
+    // The partition members as the rules take them.
+    PARTITION_TABLES Tables();
 
     u32* m_PartitionStart_p;
     u32* m_PartitionEnd_p;
@@ -43,7 +50,8 @@ protected:
     u32 m_num_partitions;
     u32 m_DataOffset;       // bus words of the image
     u32 m_DataOffsetBlocks; // the same in blocks, spare area included
-    bool m_bMapReportRefused; // the last MapBlocks failed a socket and no socket was left
+    const PARTITION_VARIANT* m_variant_p; // the variant's rules
+    bool m_bMapReportRefused;             // the last MapBlocks failed a socket and no socket was left
 };
 
 #endif

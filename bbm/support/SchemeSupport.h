@@ -23,9 +23,21 @@
 // 5. Errors: the codes and SettingRefuse / MemoryRefuse / HostMemAlloc of ErrorCodes.h; a
 //    line the Part gives is a named `const u16 LINE_...` at the top of the file, any other
 //    error passes __LINE__, and every error names the file in `kSrcFile`.
-// 6. Codes: the shared cores of codes/ (HammingParity, GF(2^m), BCH, Reed-Solomon, CRC), the
+// 6. A partition layout: a PARTITION_VARIANT record (support/PartitionRules.h) says how the
+//    variant reads, checks, selects and reports its partitions, and PartitionRules applies
+//    it to the scheme's own tables. A variant of scheme 26's sixteen partitions is the record
+//    and a class of a few lines (BBMgr_GenericMPF is one):
+//        const PARTITION_VARIANT kFoo = {"BBMgr_Foo", "QMP Partition %d Start", ..., kSrcFile, ...};
+//        class BBMgr_Foo : public BBMgr_QualcommMPF {
+//        public:
+//            static BadBlockMgr* Construct(BB_SCHEME_PARAMS* p)
+//            { return new (ALIGNED_BUF_POOL) BBMgr_Foo(BB_SCHEME_ARGS(p), 0); }
+//            BBMgr_Foo(BB_SCHEME_CTOR_PARAMS) : BBMgr_QualcommMPF(BB_SCHEME_CTOR_ARGS, kFoo) {}
+//        };
+//    with overrides only for what its Part adds (its mark pattern, its page data).
+// 7. Codes: the shared cores of codes/ (HammingParity, GF(2^m), BCH, Reed-Solomon, CRC), the
 //    Part's named function a thin layer on top.
-// 7. The one-line registration at the end of the file (BBSchemeRegister.h), a row in the
+// 8. The one-line registration at the end of the file (BBSchemeRegister.h), a row in the
 //    registry table test, a table-driven test and a whole job (DESIGN.md, "Adding a scheme").
 #ifndef SUPPORT_SCHEME_SUPPORT_H
 #define SUPPORT_SCHEME_SUPPORT_H
@@ -34,5 +46,6 @@
 #include "BadBlockMgr.h"
 #include "ErrorCodes.h"
 #include "platform/ose.h"
+#include "support/PartitionRules.h"
 
 #endif

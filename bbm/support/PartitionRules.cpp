@@ -1,0 +1,270 @@
+// The partition rules shared by the settings-defined partition layouts.
+#include "support/PartitionRules.h"
+
+#include "ErrorCodes.h"
+#include "LM_Phapi.h"
+
+#include <cstdio>
+
+namespace {
+
+const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
+
+// True when a partition of End - Start + 1 blocks, taken as signed, holding `length` image
+// blocks lacks good blocks for them with `bad` bad blocks in it: a partition that ends before
+// its start, or a Length above its size, is always short.
+bool PartitionShort(u32 start, u32 end, u32 length, u32 bad)
+{
+    const s64 size = static_cast<s64>(end) - static_cast<s64>(start) + 1;
+    return static_cast<s64>(bad) + static_cast<s64>(length) > size;
+}
+
+} // namespace
+
+u32 PartitionRules::CountRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32 capacity)
+{
+    if (!v.countName)
+        return capacity;
+    u32 n = 0;
+    scheme.SFValueGetPrivate(v.countName, &n, v.lines.missingCount, v.lookupFile);
+    if (n == 0 && v.zeroCountRefused)
+        scheme.m_api_p->ExceptionRaise(ERR_SETTING, v.lines.zeroCount, v.file,
+                                       "Image Error: Number of Partitions set to 0.");
+    // Each used partition holds at least one device block of its own.
+    if (n > scheme.m_dev_blocks || (capacity && n > capacity))
+        SettingRefuse(scheme.m_api_p, v.countName, __LINE__, v.file);
+    return n;
+}
+
+u32 PartitionRules::DataOffsetRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32* blocks)
+{
+    *blocks = 0;
+    if (!v.dataOffsetName)
+        return 0;
+    u32 offset = 0;
+    scheme.SFValueGetPrivate(v.dataOffsetName, &offset, v.lines.missingOffset, v.lookupFile);
+    // A block of the image in bus words, spare area included.
+    const u32 blockWords = (scheme.m_page_size + scheme.m_spare_sz) * scheme.m_pages_per_blk;
+    if (blockWords == 0 || offset % blockWords != 0)
+        scheme.m_api_p->ExceptionRaise(ERR_SETTING, v.lines.offsetNotBlock, v.file,
+                                       "This algorithm only supports data beginning at a block offset.");
+    if (offset / blockWords > scheme.m_dev_blocks)
+        SettingRefuse(scheme.m_api_p, v.dataOffsetName, __LINE__, v.file);
+    *blocks = offset / blockWords;
+    scheme.BlockRangeDeselect(0, *blocks);
+    return offset;
+}
+
+void PartitionRules::TablesClear(const PARTITION_TABLES& t)
+{
+    for (u32 i = 0; i < t.count; i++) {
+        t.start[i] = kNoBlock;
+        t.end[i] = 0;
+        t.length[i] = 0;
+        t.size[i] = 0;
+        if (t.gap)
+            t.gap[i] = 0;
+        for (u32 d = 0; d < BadBlockMgr::BB_MAX_DUTS; d++)
+            if (t.badBlocks[d])
+                t.badBlocks[d][i] = 0;
+    }
+}
+
+bool PartitionRules::IsUsed(const PARTITION_TABLES& t, u32 partition)
+{
+    return t.start && partition < t.count && t.start[partition] != kNoBlock;
+}
+
+void PartitionRules::SettingsRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t,
+                                  u32 dataShift)
+{
+    FlashProgAPI* api = scheme.m_api_p;
+    const u32 devBlocks = scheme.m_dev_blocks;
+    for (u32 i = 0; i < t.count; i++) {
+        char startName[48], endName[48], lengthName[48];
+        const int number = static_cast<int>(i + v.firstNumber);
+        std::snprintf(startName, sizeof startName, v.startName, number);
+        std::snprintf(endName, sizeof endName, v.endName, number);
+        std::snprintf(lengthName, sizeof lengthName, v.lengthName, number);
+        scheme.SFValueGetPrivate(startName, &t.start[i], v.lines.missingStart, v.lookupFile);
+        scheme.SFValueGetPrivate(endName, &t.end[i], v.lines.missingEnd, v.lookupFile);
+        scheme.SFValueGetPrivate(lengthName, &t.length[i], v.lines.missingLength, v.lookupFile);
+        t.size[i] = t.end[i] - t.start[i] + 1;
+        const bool endOff = v.endRule == PARTITION_VARIANT::END_ON_DEVICE ? t.end[i] >= devBlocks : t.end[i] > devBlocks;
+        if (endOff && t.end[i] != kNoBlock)
+            api->ExceptionRaise(ERR_SETTING, v.lines.endPastDevice, v.file, "Partition End Address exceeds device size.");
+        if (v.cutAtDeviceEnd && IsUsed(t, i)) {
+            // A partition never begins past the device, and its image data ends at the
+            // device end.
+            if (t.start[i] >= devBlocks)
+                SettingRefuse(api, startName, __LINE__, v.file);
+            const u64 dataStart = static_cast<u64>(t.start[i]) + dataShift;
+            const u32 room = dataStart >= devBlocks ? 0 : static_cast<u32>(devBlocks - dataStart);
+            if (t.length[i] > room) {
+                char text[100];
+                std::snprintf(text, sizeof text, "%s runs past the device end, cut to %u blocks", lengthName,
+                              static_cast<unsigned>(room));
+                api->EvtLogPost(text);
+                t.length[i] = room;
+            }
+        }
+        // The gaps are measured from the partition below; a used partition above an unused
+        // one has nothing to measure from, and its data would be deselected with the space
+        // after the last partition below it.
+        if (v.usedInOrder && i > 0 && IsUsed(t, i) && !IsUsed(t, i - 1))
+            SettingRefuse(api, startName, __LINE__, v.file);
+    }
+}
+
+void PartitionRules::Select(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t,
+                            u32 dataShift)
+{
+    switch (v.selectStyle) {
+    case PARTITION_VARIANT::SELECT_GAPS:
+        GapsDeselect(scheme, t);
+        return;
+    case PARTITION_VARIANT::SELECT_WINDOWS:
+        WindowsSelect(scheme, t, dataShift);
+        break;
+    case PARTITION_VARIANT::SELECT_EXACT:
+        ExactSelect(scheme, v, t);
+        break;
+    }
+    scheme.m_api_p->SectorSelectCommit();
+}
+
+void PartitionRules::GapsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t)
+{
+    const u32 devBlocks = scheme.m_dev_blocks;
+    for (u32 n = t.count; n-- > 0;) {
+        u32 gap = 0;
+        if (!IsUsed(t, n)) {
+            // Everything after the last used partition's image data goes, on account of the
+            // first unused partition above it.
+            if (n > 0 && IsUsed(t, n - 1))
+                gap = scheme.BlockRangeDeselect(t.start[n - 1] + t.length[n - 1], devBlocks,
+                                                BadBlockMgr::BLOCKS_DESCENDING);
+        } else {
+            if (n == t.count - 1)
+                scheme.BlockRangeDeselect(t.start[n] + t.length[n], devBlocks, BadBlockMgr::BLOCKS_DESCENDING);
+            // The spare blocks of the partition below and the space up to this one. Image data
+            // that runs past this partition's start leaves no gap.
+            const u32 below = n > 0 ? t.start[n - 1] + t.length[n - 1] : 0;
+            gap = scheme.BlockRangeDeselect(below, t.start[n], BadBlockMgr::BLOCKS_DESCENDING);
+        }
+        if (t.gap)
+            t.gap[n] = gap;
+        scheme.m_api_p->SectorSelectCommit();
+    }
+}
+
+void PartitionRules::WindowsSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t, u32 dataShift)
+{
+    // Only the used partitions' image blocks, behind the data offset, keep the host's
+    // selection.
+    for (u32 b = 0; b < scheme.m_dev_blocks; b++) {
+        bool covered = false;
+        for (u32 j = 0; b >= dataShift && j < t.count && !covered; j++) {
+            if (!IsUsed(t, j))
+                continue;
+            const u64 first = static_cast<u64>(t.start[j]) + dataShift;
+            covered = b >= first && b < first + t.length[j];
+        }
+        if (!covered)
+            scheme.BlockRangeDeselect(b, b + 1);
+    }
+}
+
+void PartitionRules::ExactSelect(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t)
+{
+    FlashProgAPI* api = scheme.m_api_p;
+    const u32 devBlocks = scheme.m_dev_blocks;
+    scheme.BlockRangeDeselect(0, devBlocks);
+    for (u32 i = 0; i < t.count; i++) {
+        if (!IsUsed(t, i))
+            continue;
+        const u32 start = t.start[i];
+        if (static_cast<s32>(start) < 0 || start > devBlocks)
+            api->ExceptionRaise(ERR_SETTING, v.lines.startInvalid, v.file, "Partition Start Address is invalid value.");
+        // Summed wide, so that a Length that wraps the sum is refused too.
+        const u64 dataEnd = static_cast<u64>(start) + t.length[i];
+        if (dataEnd > devBlocks)
+            api->ExceptionRaise(ERR_SETTING, v.lines.lengthInvalid, v.file, "Partition Length is invalid value.");
+        scheme.BlockRangeSelect(start, static_cast<u32>(dataEnd));
+    }
+}
+
+bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t, u32 dataShift,
+                         u32* const* maps)
+{
+    const u32 devBlocks = scheme.m_dev_blocks;
+    bool socketsLeft = true;
+    for (u32 d = 0; d < BadBlockMgr::BB_MAX_DUTS; d++) {
+        u32* map = maps[d];
+        if (!map || !t.start)
+            continue;
+        scheme.BlockMapClear(map);
+        for (u32 i = 0; t.badBlocks[d] && i < t.count; i++)
+            t.badBlocks[d][i] = 0;
+        for (u32 i = 0; i < t.count; i++) {
+            if (!IsUsed(t, i))
+                continue;
+            const u32 start = t.start[i], end = t.end[i];
+            const u32 bad = scheme.ListedBadBlocksCount(d, start, end);
+            if (t.badBlocks[d])
+                t.badBlocks[d][i] = bad;
+            // The socket is dropped and the partition is mapped all the same.
+            if (PartitionShort(start, end, t.length[i], bad) &&
+                !scheme.SocketReject(d, BadBlockMgr::REJECT_EACH, 0, v.shortFormat, static_cast<int>(i),
+                                     static_cast<int>(BadBlockMgr::SocketLabel(d))))
+                socketsLeft = false;
+            if (end >= devBlocks) {
+                ExcErrorMsg(ERR_ASSERT, v.lines.assertEnd, v.lookupFile, "assert failed: endPart<m_dev_blocks");
+                continue;
+            }
+            if (static_cast<s32>(start) < 0) {
+                ExcErrorMsg(ERR_ASSERT, v.lines.assertStart, v.lookupFile, "assert failed: logBlock>=0");
+                continue;
+            }
+            if (start > end)
+                continue;
+            // Image block Start + dataShift holds the partition's first block, written to
+            // device block Start; the window ends at the device's last logical block.
+            const u64 first = static_cast<u64>(start) + dataShift;
+            const u64 last = static_cast<u64>(end) + dataShift;
+            if (first >= devBlocks)
+                continue;
+            scheme.SkipWalk(d, static_cast<u32>(first), last < devBlocks ? static_cast<u32>(last) : devBlocks - 1,
+                            start, map);
+        }
+    }
+    return socketsLeft;
+}
+
+void PartitionRules::MarkCodesFromSettings(BadBlockMgr& scheme, u16* pattern, u32 entries, u16 lineBusWidth,
+                                           const char* file)
+{
+    FlashProgAPI* api = scheme.m_api_p;
+    u32 valid = 0, offset = 0, masks = 0;
+    api->SFValueGet("Special BB Mark Valid", &valid);
+    api->SFValueGet("Bad Block Marker Offset", &offset);
+    api->SFValueGet("Bad Block Mark Masks", &masks);
+    // The last entry ends the pattern: the offset may name any position before it.
+    if (valid && offset >= entries - 1)
+        SettingRefuse(api, "Bad Block Marker Offset", __LINE__, file);
+
+    u16 mark = scheme.MarkCodeForBus(lineBusWidth, file);
+    // Marks in the first spare unit, and in the sixth on small pages (512 bytes).
+    const bool small = scheme.m_page_size * scheme.m_dev_word_size == 512 && entries > 6;
+    const bool extra = valid && offset < entries - 1;
+    if (extra && scheme.m_dev_word_size == 2)
+        // On x16 the mask setting says which byte of the word every mark compares.
+        mark = masks == 1   ? BadBlockMgr::MARK_LOW_BYTE_AND
+               : masks == 2 ? BadBlockMgr::MARK_HIGH_BYTE_AND
+                            : BadBlockMgr::MARK_WORD_AND;
+    pattern[0] = mark;
+    if (small)
+        pattern[5] = mark;
+    if (extra)
+        pattern[offset] = mark;
+}

@@ -1,0 +1,111 @@
+// The rules of the settings-defined partition layouts, written once for every family that
+// lays the image into partitions: the partition settings and their checks, the host's block
+// selection around the partitions' image blocks, the per-partition skip map with the
+// rejection of a socket short of good blocks in a partition, and the special mark pattern
+// the mark settings describe.
+//
+// A variant is one PARTITION_VARIANT record: its setting names and their numbering, how many
+// partitions it reads, where its data starts in the image, how it checks End, whether it cuts
+// a partition at the device's end, how it selects, its "Not enough blocks" line, and the
+// files and lines its errors name. A new variant is a new record. The scheme keeps its
+// partition tables in its own members (fixed arrays or allocated ones) and lends them to the
+// rules as a PARTITION_TABLES view.
+#ifndef SUPPORT_PARTITION_RULES_H
+#define SUPPORT_PARTITION_RULES_H
+
+#include "BadBlockMgr.h"
+
+// The source lines the host sees with each error of a variant (0 where the variant cannot
+// raise it).
+struct PARTITION_LINES {
+    u16 missingCount, zeroCount;       // the count setting absent, or 0
+    u16 missingOffset, offsetNotBlock; // the data offset absent, or not whole blocks
+    u16 missingStart, missingEnd, missingLength;
+    u16 endPastDevice;                 // "Partition End Address exceeds device size."
+    u16 startInvalid, lengthInvalid;   // SELECT_EXACT: Start, or Start + Length, off the device
+    u16 assertEnd, assertStart;        // the map's "assert failed: endPart<m_dev_blocks" / "...logBlock>=0"
+};
+
+struct PARTITION_VARIANT {
+    // The End check when the settings are read (an unused partition's End, "no block",
+    // always passes).
+    enum END_RULE_E {
+        END_ON_DEVICE,      // End at or past the device's block count is refused
+        END_NOT_PAST_DEVICE // only End past the block count; End at it fails the map's assertion
+    };
+    // How the host's block selection of program, verify and read is set.
+    enum SELECT_STYLE_E {
+        SELECT_GAPS,    // from the last partition down: the blocks between the partition below's
+                        // image data (or block 0) and this one's Start, and after the last
+                        // partition's data; a commit after each partition
+        SELECT_WINDOWS, // every block outside each used partition's image blocks, shifted by the
+                        // data offset, deselected in ascending order; one commit
+        SELECT_EXACT    // every block deselected, then each used partition's image blocks
+                        // selected, Start and Start + Length checked against the device; one commit
+    };
+
+    const char* className;      // the scheme's class, named in its destructor's debug line
+    const char* startName;      // "QMP Partition %d Start": %d is the partition's number
+    const char* endName;
+    const char* lengthName;
+    u32 firstNumber;            // the number of the first partition in the names: 1 or 0
+    const char* countName;      // the required setting that counts the partitions; null: the tables' size
+    bool zeroCountRefused;      // a count of 0 is "Image Error: Number of Partitions set to 0."
+    const char* dataOffsetName; // the required data offset in bus words, whole blocks; null: none
+    END_RULE_E endRule;
+    bool cutAtDeviceEnd;        // a used Start off the device is refused, a Length past it is cut
+    bool usedInOrder;           // a used partition above an unused one is refused
+    SELECT_STYLE_E selectStyle;
+    const char* shortFormat;    // "Not enough blocks in partition %d on ...": the index from 0, the socket
+    const char* file;           // the source file the errors name
+    const char* lookupFile;     // the file named by the missing settings and the map's assertions
+    PARTITION_LINES lines;
+};
+
+// A scheme's partition tables, lent to the rules.
+struct PARTITION_TABLES {
+    u32* start;  // first device block (and image block, before the data offset); "no block": unused
+    u32* end;    // last device block, inclusive
+    u32* length; // image blocks
+    u32* size;   // End - Start + 1
+    u32* gap;    // the blocks deselected on each partition's account; null when the scheme keeps none
+    u32* badBlocks[BadBlockMgr::BB_MAX_DUTS]; // per DUT: the listed bad blocks in Start..End
+    u32 count;   // partitions in the tables
+};
+
+class PartitionRules {
+public:
+    // The number of partitions the variant reads: its count setting, or `capacity` (the
+    // tables' size) without one. A count the device, or the tables when `capacity` is not 0,
+    // cannot hold is refused; 0 says the scheme sizes its tables to the count.
+    static u32 CountRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32 capacity);
+    // The variant's data offset in bus words (0 without one) and in whole blocks, through
+    // `blocks`; the offset's blocks are deselected, as they are never programmed.
+    static u32 DataOffsetRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32* blocks);
+    // Every partition unused, empty and without bad blocks: pool memory is not cleared.
+    static void TablesClear(const PARTITION_TABLES& t);
+    // Start, End and Length of each partition, its size and the variant's checks.
+    static void SettingsRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t,
+                             u32 dataShift);
+    // The host's block selection in the variant's style, commits included.
+    static void Select(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t, u32 dataShift);
+    // Every DUT's map from its bad-block list: each used partition's bad blocks are counted,
+    // a DUT short of good blocks in one is rejected (once for each such partition) and the
+    // partition is walked all the same. False when a rejection found no socket left.
+    static bool Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t, u32 dataShift,
+                    u32* const* maps);
+    static bool IsUsed(const PARTITION_TABLES& t, u32 partition);
+
+    // The codes the mark settings ("Special BB Mark Valid", "Bad Block Marker Offset", "Bad
+    // Block Mark Masks") put into a pattern of `entries` codes: the first spare unit, the
+    // sixth on 512-byte pages, and the offset when valid; on x16 the masks choose the byte.
+    static void MarkCodesFromSettings(BadBlockMgr& scheme, u16* pattern, u32 entries, u16 lineBusWidth,
+                                      const char* file);
+
+private:
+    static void GapsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t);
+    static void WindowsSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t, u32 dataShift);
+    static void ExactSelect(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
+};
+
+#endif
