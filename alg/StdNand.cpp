@@ -2,6 +2,7 @@
 #include "StdNand.h"
 
 #include "AdapterConfig.h"
+#include "DeviceFlags.h"
 #include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
@@ -31,8 +32,6 @@ const PIN_NAME_E OBSOLETE_CE_PIN = 8;
 
 const u32 BBMARK_OFFSET_GIVEN = 0x8000;
 const u32 BBMARK_OFFSET_FIELD = 0x7FFF;
-const u32 FLAGS2_RESET_BEFORE_PROGRAM = 0x1;
-const u32 FLAGS2_RESET_BEFORE_READ = 0x4;
 const u32 NO_CHIP_LIMIT = 0x0FFFFFFF;
 const int MARK_BAD_LIST_WORDS = 4;
 // The second list holds the scheme's four list pointers: room for them at any pointer size.

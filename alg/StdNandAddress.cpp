@@ -3,6 +3,7 @@
 // the check that image data does not carry a bad-block mark into a good block.
 #include "StdNand.h"
 
+#include "DeviceFlags.h"
 #include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
@@ -23,14 +24,6 @@ const u8 CMD_PROGRAM = 0x80;
 const u8 CMD_ERASE = 0x60;
 const u8 CMD_STATUS = 0x70;
 const u8 CMD_RESET = 0xFF;
-
-const u32 FLAGS1_MASKED_ADDR_CYCLES = 0x100;
-const u32 FLAGS1_CE_TOGGLE_AFTER_CMD = 0x10000;
-const u32 FLAGS2_RESET_BEFORE_PROGRAM = 0x1;
-const u32 FLAGS2_RESET_BEFORE_READ = 0x4;
-const u32 FLAGS2_DATA_FF_BEFORE_SWITCH = 0x20;
-const u32 FLAGS3_STATUS_CMD_EACH_POLL = 0x2;
-const u32 FLAGS3_DIE_RELATIVE_BLOCKS = 0x1000;
 
 const int SOCKET_PAUSED = 4;
 const int SOCKET_ACTIVE = 1;

@@ -4,6 +4,7 @@
 // scheme names (page check), or on-flash table pages that the scheme interprets (table).
 #include "StdNand.h"
 
+#include "DeviceFlags.h"
 #include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
@@ -23,21 +24,6 @@ const u8 CMD_READ = 0x00;
 const u8 CMD_READ_CONFIRM = 0x30;
 const u8 CMD_READ_SPARE = 0x50;
 const u8 CMD_PROGRAM_CONFIRM = 0x10;
-
-const u32 FLAGS1_LARGE_PAGE = 0x11;
-const u32 FLAGS1_CONFIRM_AGAIN = 0x10;
-const u32 FLAGS1_MASKED_ADDR_CYCLES = 0x100;
-const u32 FLAGS1_CE_PULSE_AFTER_CMD = 0x10000;
-const u32 FLAGS1_CE_PULSE_BEFORE_ID = 0x20000;
-const u32 FLAGS2_RESET_BEFORE_MARK_READ = 0x40;
-const u32 FLAGS3_SKIP_ID_AFTER_MARK = 0x2;
-const u32 FLAGS3_MARK_IS_ZERO = 0x80;
-const u32 FLAGS3_MARK_PAGE_0 = 0x40;
-const u32 FLAGS3_MARK_PAGE_1 = 0x2000;
-const u32 FLAGS3_MARK_PAGE_LAST_BUT_ONE = 0x20;
-const u32 FLAGS3_MARK_PAGE_LAST = 0x10;
-const u32 FLAGS3_MARK_PAGES =
-    FLAGS3_MARK_PAGE_0 | FLAGS3_MARK_PAGE_1 | FLAGS3_MARK_PAGE_LAST_BUT_ONE | FLAGS3_MARK_PAGE_LAST;
 
 const int PARAM_ODD_BYTE_FIRST = 8;
 const u32 IDLE_BEFORE_DETECTION = 5000;

@@ -3,6 +3,7 @@
 // free-page tables of the free-page skip settings, and the one-page image description built
 // for scheme pages while the image streams from storage.
 #include "StdNand.h"
+#include "DeviceFlags.h"
 #include "StdNandBlockWalk.h"
 
 #include "ErrorCodes.h"
@@ -27,8 +28,6 @@ const u8 CMD_STATUS = 0x70;
 const u16 STATUS_NOT_PROTECTED = 0x80;
 const u16 STATUS_FAIL = 0x01;
 const u8 DUT_BITS = 0x0F;
-
-const u32 FLAGS2_NO_RESET_AFTER_ERASE = 0x8;
 
 const u32 COMMAND_IDLE_LOOPS = 10;
 const u32 ERASE_POLL_IDLE_LOOPS = 100;

@@ -3,6 +3,7 @@
 // and protection entry points, bad-block helpers, the on-chip ECC query).
 #include "StdNand.h"
 
+#include "DeviceFlags.h"
 #include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
@@ -14,10 +15,8 @@ namespace {
 const char kSrcFile[] = "StdNandFail.cpp";
 
 const u8 DUT_BITS = 0x0F;
-const u32 FLAGS1_MASK_PAGE_WRITE = 0x10;
-const u32 FLAGS3_DIES_FIELD = 0xF00;
-const u32 FLAGS3_BBMARK_PAGE_BITS[] = {0x40, 0x20, 0x10, 0x2000};
-const u32 FLAGS3_ERASE_USING_BBM = 0x1;
+const u32 FLAGS3_BBMARK_PAGE_BITS[] = {FLAGS3_MARK_PAGE_0, FLAGS3_MARK_PAGE_LAST_BUT_ONE, FLAGS3_MARK_PAGE_LAST,
+                                      FLAGS3_MARK_PAGE_1};
 const int DEFAULT_BBMARK_PAGES = 2;
 
 } // namespace

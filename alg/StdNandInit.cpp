@@ -4,6 +4,7 @@
 // setting is decided here.
 #include "StdNand.h"
 
+#include "DeviceFlags.h"
 #include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
@@ -54,11 +55,6 @@ const char SF_EXTRA_ID_VALUE[] = "extra ID: %dth ID value";
 const u32 NO_CHIP_LIMIT = 0x0FFFFFFF;
 const u32 MAX_PAGE_BITS_ENGINE = 14;
 const u32 MAX_PAGE_BITS = 254;
-const u32 FLAGS1_READY_BIT_GIVEN = 0x800000;
-const u32 FLAGS3_DIES_SHIFT = 8;
-const u32 FLAGS3_DIE_RELATIVE_BLOCKS = 0x1000;
-const u32 FLAGS3_ZHII_STD_MODE = 0x4;
-const u32 FLAGS3_BBMARK_00_MEANS_BAD = 0x80;
 const int PARAM_STR_JOB = 19;
 const int JOB_PROGRAM = 1;
 const int SMALL_PAGE_MAIN_WORDS = 1024;

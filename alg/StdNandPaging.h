@@ -5,6 +5,7 @@
 #define STD_NAND_PAGING_H
 
 #include "StdNand.h"
+#include "DeviceFlags.h"
 #include "StdNandCycles.h"
 
 #include "NANDHardwareAPI.h"
@@ -14,14 +15,6 @@
 #include <cstring>
 
 namespace stdnand {
-
-const u32 FLAGS1_LARGE_PAGE = 0x11;
-const u32 FLAGS1_MASK_PAGE_WRITE = 0x10;
-const u32 FLAGS1_STATUS_EACH_PAGE = 0x1000;
-const u32 FLAGS2_RESET_DIE_AFTER_VERIFY = 0x10;
-const u32 FLAGS3_STATUS_CMD_EACH_POLL = 0x2;
-const u32 FLAGS3_HOST_DRIVEN = 0x4;
-const u32 FLAGS3_MASK_READ_SETUP = 0x40000000;
 
 const u8 CMD_READ = 0x00;
 const u8 CMD_READ_CONFIRM = 0x30;

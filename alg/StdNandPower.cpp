@@ -4,6 +4,7 @@
 #include "StdNand.h"
 
 #include "AdapterConfig.h"
+#include "DeviceFlags.h"
 #include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "NANDHardwareAPI.h"
@@ -20,12 +21,6 @@ namespace {
 const char kSrcFile[] = "StdNandPower.cpp";
 
 const u8 CMD_READ_ID = 0x90;
-
-const u32 FLAGS1_LARGE_PAGE = 0x11;
-const u32 FLAGS1_ID_LOW_BYTE_ONLY = 0x01000000;
-const u32 FLAGS2_RESET_AFTER_ID = 0x2;
-const u32 FLAGS3_DUMMY_ID_READ = 0x2;
-const u32 FLAGS3_SUPPLY3_FIRST = 0x80000000u;
 
 const u16 ID_LOW_BYTE_MASK = 0xFF00;
 const u32 EXTRA_ID_ADDRESS = 0xED00;
@@ -168,7 +163,7 @@ void StdNand::SetUpPostPowerUp()
     m_MarkBadResult = static_cast<u32>(m_bb_mgr_p->GetBlocksToMarkBad(
         reinterpret_cast<int*>(m_MarkBadList1_p), reinterpret_cast<u32**>(m_MarkBadList2_p), m_BlankPage_p,
         reinterpret_cast<int*>(&m_MarkBadCount)));
-    if (m_MarkBadResult != 2) {
+    if (m_MarkBadResult != BadBlockMgr::MARK_BAD_NONE) {
         if (m_BadBlockInfoCopy_p)
             m_FlashProgAPI_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "Memory Leak Detected");
         m_BadBlockInfoCopy_p = new (std::nothrow) u8[m_DevBlocks];
@@ -327,7 +322,8 @@ void StdNand::PowerDown()
             BadBlockMemUpdate(m_SecondaryBadBlockInfo_p) == 0) {
             // Blocks the scheme had listed count as bad at power up already; once their
             // marks were written (or the job read the devices) they are no change.
-            if (m_MarkBadResult == 1 || (m_MarkBadResult != 2 && m_ReadDone))
+            if (m_MarkBadResult == BadBlockMgr::MARK_BAD_COUNT ||
+                (m_MarkBadResult != BadBlockMgr::MARK_BAD_NONE && m_ReadDone))
                 AddNewBadBlocksToTable(m_SecondaryBadBlockInfo_p);
             m_ReadDone = false;
             const u8 active = static_cast<u8>(theLM_Phapi.ActiveDUTMaskGet() & stdnand::DUT_BITS);

@@ -24,7 +24,7 @@ int StdNand::Program(ImagePageInfo& info)
 {
     m_ProgPending = false;
     SwitchToDie(0, nullptr);
-    if ((m_PowerUpFlags & 1) && m_MarkBadResult == 0)
+    if ((m_PowerUpFlags & 1) && m_MarkBadResult == BadBlockMgr::MARK_BAD_WRITE)
         WriteNewBadBlocks();
     if (ResetDevice() != 0)
         return OP_RESULT_PROGRAM_FAIL;

@@ -3,6 +3,7 @@
 // and blank check), which follow the image range of each operation on devices that have them.
 #include "StdNand.h"
 
+#include "DeviceFlags.h"
 #include "ErrorCodes.h"
 #include "LM_Phapi.h"
 #include "StdNandPaging.h"
@@ -19,8 +20,6 @@ namespace {
 
 const char kSrcFile[] = "StdNandRead.cpp";
 
-const u32 FLAGS1_MASKED_ADDR_CYCLES = 0x100;
-const u32 FLAGS1_CE_TOGGLE_AFTER_CMD = 0x10000;
 const u32 MAX_ALE_STYLE = 7;
 const u32 OTP_FIRST_READ_DELAY_US = 50000;
 const u32 OTP_SETTLE_MS = 5;

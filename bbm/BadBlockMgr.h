@@ -82,52 +82,150 @@ public:
     // Destroys the object in place and returns its pool element (last in, first out).
     void DeleteObj();
 
+    // --- Named answers of the operations ------------------------------------------------
+    // GetBlocksToMarkBad: what the algorithm does with the blocks the scheme lists.
+    enum MARK_BAD_E {
+        MARK_BAD_WRITE = 0, // the blocks count as bad from power up, and their marks are written
+        MARK_BAD_COUNT = 1, // the blocks count as bad from power up; no mark is written
+        MARK_BAD_NONE = 2   // no blocks to mark
+    };
+    // BB_MarkAnalyzePageResult: low byte the DUTs on which the block is bad, high byte the
+    // DUTs whose examination of the block ends. The default ends it on every DUT.
+    static constexpr u16 PAGE_CHECK_ALL_DONE = 0xFF00;
+    // GetPreProgBlock: no block to pre-program at that index.
+    static constexpr u32 NO_PRE_PROG_BLOCK = 0xFFFFFFFF;
+    // ErrorBitsAllowedPerPage, ...PerSector, TotallyErrorBitsAllowedInBlock: no limit of the
+    // scheme's own (the job's settings alone count).
+    static constexpr int NO_ERROR_BIT_LIMIT = -1;
+
     // --- The operations, in their fixed order ---------------------------------------------
+    // The algorithm calls a scheme in this order: Initialize once after construction (and
+    // NewImageDataNotify); at every power up NewDevicesNotify, ReportBadBlock for each bad
+    // block in ascending order, ReportBackBadBlock, PostBadBlockInfo, BadBlocksReadNotify and
+    // GetBlocksToMarkBad; then per block and page the translation, count and page-data
+    // operations; CleanUpGetBlocksToMarkBad at power down; the destructor last. "Default" is
+    // what the base does for a scheme that does not override the operation.
+
+    // Once, after construction. Default: the common settings, the four lists.
     virtual void Initialize();
+    // Per logical block below NumBlocksProgGet (or NumBlocksReadGet when reading): phys[d] is
+    // the block of DUT d; BB_NO_BLOCK: the DUT sits the block out; any other block at or past
+    // the device fails that DUT. Every scheme supplies it.
     virtual void BlockNumTranslate(u32 logical, u32* phys) = 0;
+    // The logical blocks every block loop walks (initialise, erase, blank check, program,
+    // verify). Every scheme supplies it.
     virtual u32 NumBlocksProgGet() = 0;
+    // The logical blocks read, and verified by read count (host operation 13).
     virtual u32 NumBlocksReadGet() = 0;
+    // Per page in program, verify and the free-page check: the words to write; 0 skips the
+    // page. Default: the main area, and the spare area once Initialize has run.
     virtual u32 NumWordsProgPerPageGet(u32 block, u32 page);
+    // Per page in read. Default: the object's NumWordsProgPerPageGet.
     virtual u32 NumWordsReadPerPageGet(u32 block, u32 page) { return NumWordsProgPerPageGet(block, page); }
+    // Per page in program, verify, blank check and the free-page check: the page's bytes in
+    // data[0..3] (DATA_MODE_GANG: data[0] alone counts; a null pointer skips the page on that
+    // DUT, or on all in gang mode). Default: the image's page of the logical block, gang.
     virtual void PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info);
+    // Per page in read: where the page read goes; null: not read. Default: the base's (not the
+    // object's) PageDataGet, first pointer.
     virtual void PageDataGetRead(u32 block, u32 page, u8*& data, ImagePageInfo& info);
+    // Per bad block after power up (ascending) and after marking; bit d of dutMask = DUT d.
+    // Default: the block joins the DUTs' lists (counted in m_bb_found in any case); returns 0.
     virtual int ReportBadBlock(u16 dutMask, u32 block);
+    // After the reports, with the one-byte-per-block info. Default: nothing, 0.
     virtual int ReportBackBadBlock(u8* /*bbInfo*/) { return 0; }
+    // Before the reports of a new set of chips. Default: the lists emptied.
     virtual void NewDevicesNotify();
+    // After the reports: true when the host refused a socket failure (no socket left), which
+    // the algorithm raises as error 553. Default: the per-DUT limits (too many bad blocks,
+    // block 0, the required good area) fail their sockets. Schemes call it first.
     virtual bool BadBlocksReadNotify();
+    // After Initialize and at the start of a read. Default: nothing.
     virtual void NewImageDataNotify() {}
+    // After construction: a mark offset in place of the algorithm's own; 0 keeps it.
     virtual u32 GetBadBlockMarkOffset() { return m_bb_mark_offset; }
+    // Before BadBlocksReadNotify. Default: each socket's summary line.
     virtual void PostBadBlockInfo();
-    virtual int GetBlocksToMarkBad(int* /*counts*/, u32** /*lists*/, u8* /*markPage*/, int* /*pages*/) { return 2; }
+    // After power up: per-DUT counts and lists of blocks to treat as bad, the mark page and
+    // its page count; the result is a MARK_BAD_E. Default: MARK_BAD_NONE.
+    virtual int GetBlocksToMarkBad(int* /*counts*/, u32** /*lists*/, u8* /*markPage*/, int* /*pages*/)
+    {
+        return MARK_BAD_NONE;
+    }
+    // At power down, with the lists GetBlocksToMarkBad gave. Default: nothing.
     virtual void CleanUpGetBlocksToMarkBad(int* /*counts*/, u32** /*lists*/) {}
+    // At programming: 1 has the bad blocks filled with zeros. Default: 0.
     virtual int FillBadBlocksWithZeros() { return 0; }
+    // When filling: 1 erases a bad block before it is filled. Default: 0.
     virtual int EraseBadBlockBeforeFillWithZeros() { return 0; }
+    // Bad-block detection and the image's mark check: true when GetSpecialBBmark names the
+    // mark's spare units. Default: false.
     virtual bool HasSpecialBBmark() { return false; }
+    // The special mark pattern (BBMARK_CODE_E codes ended by MARK_PATTERN_END). Default: null.
     virtual u16* GetSpecialBBmark() { return nullptr; }
+    // Initialise and pre-programming: blocks written and verified before the image. Default: 0.
     virtual u32 GetNumBlocksPreProg() { return 0; }
-    virtual u32 GetPreProgBlock(u32 /*index*/, u32* /*phys*/) { return 0xFFFFFFFF; }
+    // The index-th block to pre-program: its logical block, with its four physical blocks in
+    // phys. Default: NO_PRE_PROG_BLOCK, phys untouched.
+    virtual u32 GetPreProgBlock(u32 /*index*/, u32* /*phys*/) { return NO_PRE_PROG_BLOCK; }
+    // Schemes only: the skip rule for all four DUTs counted from startBlock; error 40 for an
+    // active DUT whose result lies past the device.
     virtual void BlockNumTranslate_Skip(u32 logical, u32* phys, u32 startBlock);
+    // Schemes only: copies, or swaps 16- or 32-bit groups of, count bytes (0: a page) of src
+    // into dst (null: in place); width 0 is the bus width.
     virtual void BBMgr_SwapEndian(u8* src, u32 count, u8* dst, u8 width);
+    // Initialise and blank check: true when the scheme's own pages are on the chips, so the
+    // blank check takes each page from PageDataGet. Default: false.
     virtual bool BBMDisturbBlankCheck() { return false; }
+    // Schemes only: count 16-bit entries (0: a page's words) copied whole (width 16) or by
+    // their second byte (width 8); width 0 is the bus width.
     virtual void BBTable_Flexmemcpy(u8* dst, u8* src, u32 count, u8 width);
+    // Initialise, when "bad block detection" is not 0: the BBMARK_STYLE_E of the detection.
+    // Default: BBMARK_DEFAULT (the makers' marks).
     virtual int BB_QueryStyle() { return BBMARK_DEFAULT; }
+    // At the start of every detection; the result is not used. Default: 1.
     virtual int BB_InitialHandleBBMark() { return 1; }
+    // BBMARK_PAGECHECK: the j-th page of a block to examine, with the compare data and mask
+    // (set bits ignored) of each main-area unit. Default: false, none.
     virtual bool BB_MarkQueryPage(int /*j*/, int /*block*/, int& /*page*/, u16* /*compareData*/, u16* /*compareMask*/)
     {
         return false;
     }
-    virtual u16 BB_MarkAnalyzePageResult(int /*j*/, int /*block*/, u16* /*result*/) { return 0xFF00; }
+    // BBMARK_PAGECHECK: the compare result of that page (bit n of each unit's word: DUT n
+    // differed) in, the DUTs bad (low byte) and done (high byte) out. Default:
+    // PAGE_CHECK_ALL_DONE.
+    virtual u16 BB_MarkAnalyzePageResult(int /*j*/, int /*block*/, u16* /*result*/) { return PAGE_CHECK_ALL_DONE; }
+    // BBMARK_PAGECHECK: pages examined per block. Default: 0.
     virtual int BB_MarkGetNumPages(int /*block*/) { return 0; }
+    // BBMARK_TABLE: the index-th table page (physical block and page, untranslated) read from
+    // every DUT. Default: false, none.
     virtual bool BB_TableQueryPage(int /*index*/, int& /*block*/, int& /*page*/) { return false; }
+    // BBMARK_TABLE: the four DUTs' copies of that page, one u16 per bus word; false ends the
+    // table scan. Default: false.
     virtual bool BB_TableAnalyzeResult(int /*index*/, u16** /*pages*/) { return false; }
+    // BBMARK_TABLE: the number of table pages. Default: 0.
     virtual int BB_TableGetNumPages() { return 0; }
+    // After a page-check or table scan: true when the scheme filled the one-byte-per-block
+    // info (bit n: bad in DUT n) and the makers' marks are not read. Default: false.
     virtual bool BB_GetBadBlockInfo(u8* /*bbInfo*/) { return false; }
+    // Not called by the algorithm. Default: 0.
     virtual int GetPIValue(u32* /*value*/, u32 /*index*/) { return 0; }
+    // Per block in program and the streamed pass: the DUTs whose on-chip ECC is to be on for
+    // the block; 0: off. Default: 0.
     virtual int QueryExpOnChipECCState(int /*block*/) { return 0; }
+    // Erase: true erases block by block through the translation instead of the whole
+    // device. Default: false.
     virtual bool NeedBBMStyleErase() { return false; }
-    virtual int ErrorBitsAllowedPerPage(int /*block*/) { return -1; }
+    // Verify and the streamed pass: the bit errors a page of the block may have (the smaller
+    // of this and the job's allowance counts). Default: NO_ERROR_BIT_LIMIT.
+    virtual int ErrorBitsAllowedPerPage(int /*block*/) { return NO_ERROR_BIT_LIMIT; }
+    // Not called by the algorithm. Default: the object's ErrorBitsAllowedPerPage.
     virtual int ErrorBitsAllowedPerSector(int block) { return ErrorBitsAllowedPerPage(block); }
-    virtual int TotallyErrorBitsAllowedInBlock(int /*block*/) { return -1; }
+    // Verify and the streamed pass: the bit errors the whole block may have. Default:
+    // NO_ERROR_BIT_LIMIT.
+    virtual int TotallyErrorBitsAllowedInBlock(int /*block*/) { return NO_ERROR_BIT_LIMIT; }
+    // Through DeleteObj, in the reverse order of construction: the debug line "BadBlockMgr:
+    // dtor", the lists freed. A scheme's destructor writes its own line and frees what it took.
     virtual ~BadBlockMgr();
 
     // --- Support for the schemes --------------------------------------------------------
