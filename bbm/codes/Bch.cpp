@@ -114,12 +114,25 @@ u32 BchGeneratorBuild(const GfField_T& field, u32 t, u64* words, u32 maxWords)
     return degree;
 }
 
+BchEncoder::BchEncoder() : m_code(), m_parity_bits(0), m_words(0), m_gen(), m_low(), m_table_p(0) {}
+
 BchEncoder::BchEncoder(const BchCode_T& code, u64* table, u32 tableBytes)
     : m_code(code), m_parity_bits(0), m_words(0), m_gen(), m_low(), m_table_p(0)
 {
+    Build(code, table, tableBytes);
+}
+
+bool BchEncoder::Build(const BchCode_T& code, u64* table, u32 tableBytes)
+{
+    m_code = code;
+    m_parity_bits = 0;
+    m_words = 0;
+    m_table_p = 0;
+    for (u32 k = 0; k < kBchMaxWords; k++)
+        m_low[k] = 0;
     const u32 d = BchGeneratorBuild(code.field, code.t, m_gen, kBchMaxWords + 1);
     if (d == 0 || d > kBchMaxParityBits || table == 0 || tableBytes / sizeof(u64) < BchTableWords(d))
-        return;
+        return false;
     const u32 w = (d + 63) / 64;
     // g less x^D, top-aligned: coefficient k at register bit D - 1 - k.
     for (u32 k = 0; k < d; k++) {
@@ -159,6 +172,7 @@ BchEncoder::BchEncoder(const BchCode_T& code, u64* table, u32 tableBytes)
     m_parity_bits = d;
     m_words = w;
     m_table_p = table;
+    return true;
 }
 
 u32 BchEncoder::GeneratorCoeff(u32 i) const

@@ -70,8 +70,13 @@ class BchEncoder {
 public:
     // Builds the generator and the tables into table[0 .. BchTableWords(D) - 1]. A code the
     // cores cannot hold, or storage too small, leaves the encoder not ready: it then writes
-    // zero parity.
+    // nothing.
     BchEncoder(const BchCode_T& code, u64* table, u32 tableBytes);
+    // Not ready until Build.
+    BchEncoder();
+    // Builds the encoder again, for this code, into this storage (a layer whose t comes with
+    // each call keeps one encoder and rebuilds it when t changes). Returns Ready().
+    bool Build(const BchCode_T& code, u64* table, u32 tableBytes);
 
     bool Ready() const { return m_table_p != 0; }
     const BchCode_T& Code() const { return m_code; }

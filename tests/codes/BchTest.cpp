@@ -262,6 +262,30 @@ TEST(Bch, PiecesAndBitCounts)
     }
 }
 
+// One encoder rebuilt for another t, in the same storage, as a layer whose t comes with each
+// call keeps it.
+TEST(Bch, RebuiltForAnotherCode)
+{
+    static u64 table[BchTableWords(14 * 40)];
+    BchEncoder e;
+    EXPECT_FALSE(e.Ready());
+    const Bytes erased = Fill(512, 0xFF);
+    u8 out[70];
+    const u32 ts[] = {40, 2, 8};
+    for (u32 t : ts) {
+        SCOPED_TRACE(t);
+        const BchCode_T c = {{13, 0x201B}, t, BCH_LSB_FIRST, BCH_HIGH_FIRST, BCH_LSB_FIRST};
+        ASSERT_TRUE(e.Build(c, table, sizeof table));
+        EXPECT_EQ(e.ParityBits(), 13 * t);
+        e.Encode(erased.data(), 512, out);
+        EXPECT_EQ(Bytes(out, out + e.ParityBytes()), PlainParity(c, Coeffs(e), erased, 4096));
+    }
+    EXPECT_EQ(Bytes(out, out + 13), Hex("08 75 8B 6F 48 36 A6 BC 16 61 58 DB 52"));
+    const BchCode_T tooBig = {{13, 0x201B}, 50, BCH_LSB_FIRST, BCH_HIGH_FIRST, BCH_LSB_FIRST};
+    EXPECT_FALSE(e.Build(tooBig, table, sizeof table));
+    EXPECT_FALSE(e.Ready()) << "a failed build leaves nothing of the code before";
+}
+
 TEST(Bch, CodesOutsideTheLimitsGiveNoEncoder)
 {
     const BchCode_T ok = {{13, 0x201B}, 8, BCH_MSB_FIRST, BCH_HIGH_FIRST, BCH_MSB_FIRST};
