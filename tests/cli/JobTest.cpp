@@ -55,9 +55,14 @@ struct SocketFault {
     const char* line;
 };
 
+const char* const kMissingLine = "socket 2: FAIL in PowerUp, id-check at ID byte 1 (the maker code, 0xEC expected); "
+                                 "the module: StdNand::IDCheckLoop(): failed on socket(s): 2,\n";
+const char* const kWrongIdLine = "socket 2: FAIL in PowerUp, id-check at ID byte 2 (the device code, 0xF1 expected); "
+                                 "the module: StdNand::IDCheckLoop(): failed on socket(s): 2,\n";
+
 const SocketFault kPowerUpFaults[] = {
-    {"2:missing", "socket 2: FAIL id-check block 0 page "},
-    {"2:wrong-id", "socket 2: FAIL id-check block 0 page "},
+    {"2:missing", kMissingLine},
+    {"2:wrong-id", kWrongIdLine},
 };
 
 std::string FaultName(const ::testing::TestParamInfo<SocketFault>& info) { return clitest::TestName(info.param.fault); }
@@ -103,18 +108,31 @@ TEST_F(JobTest, DumpedChipsComeBackWithChips)
         EXPECT_TRUE(e.path().filename() == "socket3.bin" || e.path().filename() == "socket3.state") << e.path();
 }
 
-// A dump that cannot be written ends with status 3 and leaves no file, whole or part.
-TEST_F(JobTest, DumpThatFailsLeavesNothingBehind)
+// An output that could only be put in place by a rename that fails - its name taken by a
+// folder - is refused before the job: no job, no part file, the folders as they were.
+TEST_F(JobTest, OutputWhoseRenameWouldFailIsRefusedBeforeTheJob)
 {
     Image("img.bin", 64);
-    std::filesystem::create_directories(Path("out/socket1.state.part"));
-    const Outcome o = Run({"run", "--image", "img.bin", "--set", kSkip, "--sockets", "1", "--ops", "verify", "--dump",
-                           "out"});
-    EXPECT_EQ(o.status, 3) << o.out << o.err;
-    EXPECT_NE(o.err.find("nandprog: --dump: cannot write "), std::string::npos) << o.err;
-    EXPECT_FALSE(clitest::Exists(Path("out/socket1.bin")));
-    EXPECT_FALSE(clitest::Exists(Path("out/socket1.bin.part")));
-    EXPECT_FALSE(clitest::Exists(Path("out/socket1.state")));
+    struct Case {
+        std::vector<std::string> args;
+        const char* inWay;
+    } const cases[] = {
+        {{"--ops", "verify,read", "--read-out", "back.bin"}, "back.bin/kept"},
+        {{"--ops", "verify", "--dump", "out"}, "out/socket1.state/kept"},
+        {{"--ops", "verify", "--report", "job.json"}, "job.json/kept"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(Path(c.inWay));
+        std::vector<std::string> args = {"run", "--image", "img.bin", "--set", kSkip, "--sockets", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, 3) << o.out << o.err;
+        EXPECT_NE(o.err.find(" is a folder"), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "") << "a job ran";
+        EXPECT_TRUE(clitest::Exists(Path(c.inWay))) << c.inWay;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+            EXPECT_NE(e.path().extension(), ".part") << e.path();
+    }
 }
 
 // Chips made elsewhere (here by the chip model itself) load with their data and marks.
@@ -148,7 +166,7 @@ TEST_F(JobTest, MissingChipStaysMissingThroughDumpAndChips)
     ASSERT_EQ(a.status, 1) << a.out;
     const Outcome b = Run({"run", "--image", "img.bin", "--set", kSkip, "--sockets", "4", "--chips", "gone"});
     EXPECT_EQ(b.status, 1) << b.out;
-    EXPECT_TRUE(b.Has("socket 4: FAIL id-check")) << b.out;
+    EXPECT_TRUE(b.Has("socket 4: FAIL in PowerUp, id-check at ID byte 1")) << b.out;
 }
 
 // ---- Jobs that need every operation of the module ------------------------------------------
@@ -213,7 +231,12 @@ TEST_F(FullJob, NoneEraseClearsFactoryMarksAndPowerDownFailsThoseSockets)
     EXPECT_EQ(o.status, 1) << o.out;
     EXPECT_TRUE(o.Has("Inconsistent Bad Block Info: Block 900 was 0x2, now it's 0x0")) << o.out;
     EXPECT_TRUE(o.Has("Inconsistent Bad Block Info: Block 1000 was 0x1, now it's 0x0")) << o.out;
-    EXPECT_TRUE(o.Has("socket 1: PASS\nsocket 3: FAIL read block 0 page 0\nsocket 4: FAIL read block 0 page 0\n"))
+    // Power down names no address; its lines name no socket, so both sockets get the last.
+    EXPECT_TRUE(o.Has("socket 1: PASS\n"
+                      "socket 3: FAIL in PowerDown, read with no address; the module: Inconsistent Bad Block Info: "
+                      "Block 1000 was 0x1, now it's 0x0 (the last of 2 lines)\n"
+                      "socket 4: FAIL in PowerDown, read with no address; the module: Inconsistent Bad Block Info: "
+                      "Block 1000 was 0x1, now it's 0x0 (the last of 2 lines)\n"))
         << o.out;
 }
 
@@ -231,12 +254,14 @@ TEST_F(FullJob, BitflipChangesExactlyTheBitAsked)
 }
 
 // Each fault fails its own socket with the operation and address; the others pass.
+// A program's status is collected with the next page's program: the failure names that page.
 const SocketFault kJobFaults[] = {
-    {"3:program-fail:2:5", "socket 3: FAIL program block 2 page "},
-    {"1:erase-fail:1", "socket 1: FAIL erase block 1 page 0\n"},
-    {"4:bitflip:1:2:100:3", "socket 4: FAIL verify block 1 page 2\n"},
-    {"2:missing", "socket 2: FAIL id-check block 0 page "},
-    {"2:wrong-id", "socket 2: FAIL id-check block 0 page "},
+    {"3:program-fail:2:5", "socket 3: FAIL in Program, program at logical block 2 page 6\n"},
+    {"1:erase-fail:1", "socket 1: FAIL in Erase, erase at logical block 1 page 0\n"},
+    {"4:bitflip:1:2:100:3", "socket 4: FAIL in Verify, verify at logical block 1 page 2; the module: Verify blk 1 "
+                            "page 2 - fail Skt4 (1 bit-errors) - PageErrorBitsAllowed 0\n"},
+    {"2:missing", kMissingLine},
+    {"2:wrong-id", kWrongIdLine},
 };
 
 struct JobFaultTest : FullJob, ::testing::WithParamInterface<SocketFault> {};
@@ -300,6 +325,62 @@ TEST_F(JobTest, PartBlockImageIsSaidToBeFilledUp)
     Image("img.bin", 70);
     const Outcome o = Run({"run", "--image", "img.bin", "--set", kSkip, "--sockets", "1", "--fault", "1:missing"});
     EXPECT_TRUE(o.Has("image: 70 pages; the last block is filled up with 58 erased pages (0xFF)\n")) << o.out;
+}
+
+// Pages of main bytes only, as nandwrite takes them without -o: each lands with 64 erased
+// spare bytes, and the read gives them back so.
+TEST_F(JobTest, ImageWithoutSpareBytesGetsErasedSpareBytes)
+{
+    const std::string withSpare = Image("spare.bin", 2 * 64, 5);
+    std::string main;
+    for (size_t at = 0; at < withSpare.size(); at += clitest::kPageBytes)
+        main += withSpare.substr(at, 2048);
+    clitest::WriteFile(Path("main.bin"), main);
+    const Outcome o = Run({"run", "--image", "main.bin", "--no-oob", "--set", kSkip, "--sockets", "1", "--ops",
+                           "program,verify,read", "--read-out", "back.bin", "--dump", "chips"});
+    SKIP_IF_NOT_SUPPORTED(o);
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_TRUE(o.Has("image: 128 pages of 2048 bytes, each given 64 erased spare bytes (0xFF)\n")) << o.out;
+    EXPECT_TRUE(ReadFile(Path("back.bin")) == withSpare);
+    EXPECT_TRUE(ReadFile(Path("chips/socket1.bin")).substr(0, withSpare.size()) == withSpare);
+}
+
+// A raw dump of a UBI flash with its spare bytes starts with the erase-counter header too;
+// its volume header one page's spare bytes further on shows that the spare bytes are there.
+TEST_F(JobTest, UbiDumpWithSpareBytesIsTakenAsItIs)
+{
+    std::string dump = Image("ubi.bin", 64);
+    dump.replace(0, 4, "UBI#");
+    dump.replace(16, 4, std::string("\0\0\x08\0", 4)); // volume header at 2048 without spare bytes
+    dump.replace(clitest::kPageBytes, 4, "UBI!");
+    clitest::WriteFile(Path("ubi.bin"), dump);
+    const Outcome o = Run({"run", "--image", "ubi.bin", "--set", kSkip, "--sockets", "1", "--ops", "program,verify"});
+    SKIP_IF_NOT_SUPPORTED(o);
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_TRUE(o.Has("socket 1: PASS\n")) << o.out;
+}
+
+// A read without an image reads the whole device; a dump without its state file is a chip
+// without faults. With None the read gives the chip back block for block.
+TEST_F(JobTest, ReadWithoutAnImageReadsTheWholeDeviceOfADumpWithoutState)
+{
+    sim::NandChip chip;
+    std::vector<u8> page(clitest::kPageBytes);
+    for (u32 row : {0u, 500u * 64 + 7, 1023u * 64 + 63}) {
+        for (size_t i = 0; i < page.size(); ++i)
+            page[i] = static_cast<u8>(i * 13 + row);
+        chip.PokePage(row, page.data());
+    }
+    std::filesystem::create_directory(Path("made"));
+    chip.SaveContents(Path("made/socket2.bin"));
+    const Outcome o = Run({"run", "--set", kNone, "--sockets", "2", "--ops", "read", "--chips", "made", "--read-out",
+                           "whole.bin"});
+    SKIP_IF_NOT_SUPPORTED(o);
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_TRUE(o.Has("no image: the read covers the whole device (1024 blocks)\n")) << o.out;
+    const std::string whole = ReadFile(Path("whole.bin"));
+    EXPECT_EQ(whole.size(), clitest::kDeviceBytes);
+    EXPECT_TRUE(whole == ReadFile(Path("made/socket2.bin")));
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace nandprog {
 
-// A refused command line or input; main prints it and ends with status 3.
+// A refused command line, input or output; main prints it and ends with status 3.
 struct InputError : std::runtime_error {
     explicit InputError(const std::string& what) : std::runtime_error(what) {}
 };
@@ -27,7 +27,8 @@ struct FaultSpec {
 };
 
 struct RunOptions {
-    std::string image;
+    std::string image; // empty: a job that only reads, over the whole device
+    bool noOob = false;
     std::vector<std::pair<std::string, u32>> values;
     std::vector<std::pair<std::string, std::string>> texts;
     std::vector<std::pair<int, u32>> badBlocks; // socket, block
@@ -36,6 +37,7 @@ struct RunOptions {
     std::vector<sim::JobStep_E> steps;
     std::string readOut;
     std::string dumpDir;
+    std::string reportFile;
     u16 fpgaVersion = 0xF117;
     u8 fpgaRevision = 1;
     bool stream = false;
@@ -45,17 +47,24 @@ struct RunOptions {
     u8 DutMask() const;
 };
 
-enum class Command_E { SCHEMES, RUN };
+enum class Command_E { HELP, VERSION, SCHEMES, SETTINGS, RUN };
 
 struct CommandLine {
     Command_E command = Command_E::RUN;
-    RunOptions run;
+    Command_E helpFor = Command_E::HELP; // HELP: which command's help
+    RunOptions run;                      // RUN and SETTINGS
 };
 
 // args without the program name.
 CommandLine Parse(const std::vector<std::string>& args);
 
+// The text of nandprog --help, or of one command's --help.
+std::string HelpText(Command_E command);
+// The short form printed after a missing command.
 const char* Usage();
+
+// The operation names of --ops, in the order of sim::JobStep_E.
+const char* OperationOption(sim::JobStep_E step);
 
 } // namespace nandprog
 

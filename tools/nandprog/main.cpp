@@ -5,125 +5,49 @@
 // time of each operation next to the least time the chips' data sheet allows for it.
 //
 // Exit status: 0 every populated socket passed; 1 some socket failed; 2 the job ended with an
-// error raised by the module; 3 bad command line or input.
-#include "BadBlockMgr.h"
+// error raised by the module; 3 bad command line, input or output.
 #include "CommandLine.h"
+#include "Files.h"
+#include "Image.h"
+#include "Outcome.h"
+#include "Report.h"
+#include "Schemes.h"
 #include "nand/ChipRandom.h"
+#include "platform/ose_lm.h"
 #include "rig/JobRunner.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace {
 
 using nandprog::InputError;
+using nandprog::RunOptions;
 
 const int EXIT_PASS = 0;
 const int EXIT_SOCKET_FAILED = 1;
 const int EXIT_MODULE_ERROR = 2;
 const int EXIT_BAD_INPUT = 3;
 
-const u64 kPageBytes = sim::nand::kPageBytes;
-const u64 kDeviceBytes = sim::nand::kDeviceBytes;
-
 int ListSchemes()
 {
-    std::vector<std::pair<long, std::string>> schemes;
-    for (int i = 0; i < BadBlockMgr::iNumBBQEntries; ++i) {
-        BadBlockMgr::BBQueryFunc query = BadBlockMgr::BBQ_Ptrs[i];
-        void* id = nullptr;
-        void* name = nullptr;
-        if (!query || !query(BadBlockMgr::BB_QUERY_ID, &id) || !query(BadBlockMgr::BB_QUERY_NAME, &name))
-            continue;
-        schemes.emplace_back(static_cast<long>(reinterpret_cast<std::intptr_t>(id)),
-                             name ? static_cast<const char*>(name) : "");
-    }
-    std::sort(schemes.begin(), schemes.end());
-    for (const auto& s : schemes)
+    for (const auto& s : nandprog::RegisteredSchemes())
         std::printf("%3ld  %s\n", s.first, s.second.c_str());
     return EXIT_PASS;
 }
 
-bool IsDirectory(const std::string& path)
+// The module's identification record, as the host's loader reads it.
+int Version()
 {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The image as given: whole pages, no more than the device holds. Only ever read.
-std::vector<u8> LoadImage(const std::string& path)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        throw InputError("image " + path + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode))
-        throw InputError("image " + path + ": not a regular file");
-    const u64 size = static_cast<u64>(st.st_size);
-    if (size == 0)
-        throw InputError("image " + path + " is empty");
-    if (size % kPageBytes)
-        throw InputError("image " + path + " is " + std::to_string(size) + " bytes, not a whole number of " +
-                         std::to_string(kPageBytes) + "-byte pages (" + std::to_string(size / kPageBytes) +
-                         " pages and " + std::to_string(size % kPageBytes) + " bytes)");
-    if (size > kDeviceBytes)
-        throw InputError("image " + path + " is " + std::to_string(size) + " bytes, larger than the device (" +
-                         std::to_string(kDeviceBytes) + " bytes)");
-    std::ifstream in(path, std::ios::binary);
-    std::vector<u8> bytes(size);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        throw InputError("image " + path + ": cannot be read");
-    return bytes;
-}
-
-// A file is written under a temporary name and takes its own name only when complete.
-void WriteFile(const std::string& path, const std::vector<u8>& bytes)
-{
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::remove(part.c_str());
-            throw InputError("cannot write " + part);
-        }
-    }
-    if (std::rename(part.c_str(), path.c_str()) != 0)
-        throw InputError("cannot rename " + part + " to " + path + ": " + std::strerror(errno));
-}
-
-std::string ChipFile(const std::string& dir, int socket, const char* ext)
-{
-    return dir + "/socket" + std::to_string(socket) + ext;
-}
-
-void LoadChips(const nandprog::RunOptions& o, sim::SimRig& rig)
-{
-    if (!IsDirectory(o.chipsDir))
-        throw InputError("--chips " + o.chipsDir + ": not a folder");
-    for (int s = 1; s <= 4; ++s) {
-        if (!o.socketUsed[s])
-            continue;
-        const std::string bin = ChipFile(o.chipsDir, s, ".bin");
-        const std::string state = ChipFile(o.chipsDir, s, ".state");
-        if (::access(bin.c_str(), R_OK) != 0 || ::access(state.c_str(), R_OK) != 0)
-            throw InputError("--chips " + o.chipsDir + " holds no chip for socket " + std::to_string(s) +
-                             " (socket" + std::to_string(s) + ".bin and .state)");
-        try {
-            rig.Chip(sim::DutOfSocket(s)).Load(bin, state);
-        } catch (const sim::ChipError& e) {
-            throw InputError("--chips " + o.chipsDir + ": " + e.what());
-        }
-    }
+    const ose::LM_SIGNATURE& sig = algo_signature;
+    std::printf("%.*s\n", static_cast<int>(strnlen(sig.vendor, sizeof sig.vendor)), sig.vendor);
+    std::printf("%.*s\n", static_cast<int>(strnlen(sig.text, sizeof sig.text)), sig.text);
+    return EXIT_PASS;
 }
 
 // The chip flips bits at places its seed chooses; the seed that puts the one flip of a
@@ -137,7 +61,7 @@ u32 SeedForBit(u32 row, u32 bit)
     }
 }
 
-void ApplyFaults(const nandprog::RunOptions& o, sim::SimRig& rig)
+void ApplyFaults(const RunOptions& o, sim::SimRig& rig)
 {
     using nandprog::FaultKind_E;
     for (const auto& b : o.badBlocks) {
@@ -167,18 +91,28 @@ void ApplyFaults(const nandprog::RunOptions& o, sim::SimRig& rig)
     }
 }
 
-const char* OperationName(int op)
+void GiveSettings(const RunOptions& o, sim::SimHost& host)
 {
-    switch (op) {
-    case 0: return "id-check";
-    case 1: return "blank-check";
-    case 2: return "erase";
-    case 3: return "program";
-    case 5: return "verify";
-    case 6: return "read";
-    case 7: return "bad-block-detection";
-    }
-    return nullptr;
+    host.SetStrict(false);
+    for (const auto& v : o.values)
+        host.SetValue(v.first, v.second);
+    for (const auto& t : o.texts)
+        host.SetText(t.first, t.second);
+}
+
+// The settings given that the module never asked for, each name once.
+std::vector<std::string> NeverAsked(const RunOptions& o, const sim::SimHost& host)
+{
+    std::vector<std::string> names;
+    for (const auto& v : o.values)
+        names.push_back(v.first);
+    for (const auto& t : o.texts)
+        names.push_back(t.first);
+    std::vector<std::string> out;
+    for (const std::string& n : names)
+        if (!host.WasQueried(n) && std::find(out.begin(), out.end(), n) == out.end())
+            out.push_back(n);
+    return out;
 }
 
 std::string Ms(u64 ns)
@@ -188,41 +122,7 @@ std::string Ms(u64 ns)
     return text;
 }
 
-// One line per populated socket; the status that follows from them.
-int ReportSockets(const nandprog::RunOptions& o, const sim::SimHost& host, const sim::JobResult& job)
-{
-    bool failed = false;
-    const sim::StepRecord* failedResult = nullptr;
-    for (const sim::StepRecord& s : job.steps) {
-        if (s.run && !s.call.raised && s.call.result != 0 && !failedResult)
-            failedResult = &s;
-    }
-    for (int s = 1; s <= 4; ++s) {
-        if (!o.socketUsed[s])
-            continue;
-        const sim::FailureReport* f = host.FirstFailure(s);
-        if (f) {
-            const char* name = OperationName(f->op);
-            std::printf("socket %d: FAIL %s block %u page %u\n", s,
-                        name ? name : ("operation " + std::to_string(f->op)).c_str(), f->block, f->page);
-            failed = true;
-        } else if (job.Raised() || !job.loaded) {
-            // An error ended the job: this socket did not go through it, so it has not passed.
-            std::printf("socket %d: not finished (%s ended with an error)\n", s,
-                        job.Raised() ? job.Error()->name.c_str() : "loading");
-        } else if (failedResult) {
-            std::printf("socket %d: FAIL %s result %d\n", s, failedResult->name.c_str(), failedResult->call.result);
-            failed = true;
-        } else {
-            std::printf("socket %d: PASS\n", s);
-        }
-    }
-    if (!job.loaded || job.Raised() || !job.destroyed)
-        return EXIT_MODULE_ERROR;
-    return failed ? EXIT_SOCKET_FAILED : EXIT_PASS;
-}
-
-void ReportTimes(const sim::JobResult& job)
+void PrintTimes(const sim::JobResult& job)
 {
     for (const sim::StepRecord& s : job.steps) {
         if (!s.run) {
@@ -234,82 +134,8 @@ void ReportTimes(const sim::JobResult& job)
     }
 }
 
-void Dump(const nandprog::RunOptions& o, sim::SimRig& rig)
+void PrintError(const sim::JobResult& job)
 {
-    for (int s = 1; s <= 4; ++s) {
-        if (!o.socketUsed[s])
-            continue;
-        const std::string bin = ChipFile(o.dumpDir, s, ".bin");
-        const std::string state = ChipFile(o.dumpDir, s, ".state");
-        try {
-            rig.Chip(sim::DutOfSocket(s)).Save(bin + ".part", state + ".part");
-        } catch (const sim::ChipError& e) {
-            // Nothing half-written stays behind.
-            std::remove((bin + ".part").c_str());
-            std::remove((state + ".part").c_str());
-            throw InputError(std::string("--dump: ") + e.what());
-        }
-        for (const std::string& f : {bin, state})
-            if (std::rename((f + ".part").c_str(), f.c_str()) != 0)
-                throw InputError("--dump: cannot rename " + f + ".part: " + std::strerror(errno));
-    }
-}
-
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
-int Run(const nandprog::RunOptions& o)
-{
-    std::vector<u8> image = LoadImage(o.image);
-    if (!o.readOut.empty() && SameFile(o.readOut, o.image))
-        throw InputError("--read-out " + o.readOut + " is the image itself, which is only read");
-    if (!o.dumpDir.empty()) {
-        if (!IsDirectory(o.dumpDir) && ::mkdir(o.dumpDir.c_str(), 0777) != 0)
-            throw InputError("--dump " + o.dumpDir + ": " + std::strerror(errno));
-        if (::access(o.dumpDir.c_str(), W_OK) != 0)
-            throw InputError("--dump " + o.dumpDir + ": not writable");
-    }
-
-    sim::RigOptions ro;
-    ro.chips = o.DutMask();
-    ro.fpgaVersion = o.fpgaVersion;
-    ro.fpgaRevision = o.fpgaRevision;
-    ro.timing = sim::RigTiming_E::TYPICAL;
-    sim::SimRig rig(ro);
-    if (!o.chipsDir.empty())
-        LoadChips(o, rig);
-    ApplyFaults(o, rig);
-
-    sim::SimHost& host = rig.Host();
-    host.SetStrict(false);
-    for (const auto& v : o.values)
-        host.SetValue(v.first, v.second);
-    for (const auto& t : o.texts)
-        host.SetText(t.first, t.second);
-    const u64 pages = image.size() / kPageBytes;
-    const u64 spare = (sim::nand::kPagesPerBlock - pages % sim::nand::kPagesPerBlock) % sim::nand::kPagesPerBlock;
-    host.SetImage(std::move(image));
-    if (spare)
-        std::printf("image: %llu pages; the last block is filled up with %llu erased pages (0xFF)\n",
-                    static_cast<unsigned long long>(pages), static_cast<unsigned long long>(spare));
-    std::fflush(stdout);
-    host.SetEventListener([](const sim::EventLine& line) {
-        std::fputs(line.text.c_str(), stdout);
-        if (line.text.empty() || line.text.back() != '\n')
-            std::fputc('\n', stdout);
-    });
-
-    sim::JobSpec spec;
-    spec.steps = o.steps;
-    spec.stream = o.stream;
-    sim::JobRunner runner(rig);
-    const sim::JobResult job = runner.Run(spec);
-    host.SetEventListener(nullptr);
-
     if (!job.loaded)
         std::printf("the module could not be loaded: %s\n", job.loadError.c_str());
     if (const sim::StepRecord* e = job.Error())
@@ -318,40 +144,239 @@ int Run(const nandprog::RunOptions& o)
                     e->call.error.hasMessage ? e->call.error.message.c_str() : "(no message)");
     if (job.loaded && !job.destroyed)
         std::printf("the module did not destroy the algorithm: %s\n", job.destroyError.c_str());
-    const int status = ReportSockets(o, host, job);
-    ReportTimes(job);
+}
+
+void PrintImage(const nandprog::Image& image)
+{
+    const u64 pages = image.bytes.size() / sim::nand::kPageBytes;
+    if (image.name.empty()) {
+        std::printf("no image: the read covers the whole device (%u blocks)\n", sim::nand::kBlocks);
+        return;
+    }
+    if (image.spareAdded)
+        std::printf("image: %llu pages of %u bytes, each given %u erased spare bytes (0xFF)\n",
+                    static_cast<unsigned long long>(pages), sim::nand::kMainBytes,
+                    sim::nand::kPageBytes - sim::nand::kMainBytes);
+    const u64 spare = (sim::nand::kPagesPerBlock - pages % sim::nand::kPagesPerBlock) % sim::nand::kPagesPerBlock;
+    if (spare)
+        std::printf("image: %llu pages; the last block is filled up with %llu erased pages (0xFF)\n",
+                    static_cast<unsigned long long>(pages), static_cast<unsigned long long>(spare));
+}
+
+sim::RigOptions RigFor(const RunOptions& o)
+{
+    sim::RigOptions ro;
+    ro.chips = o.DutMask();
+    ro.fpgaVersion = o.fpgaVersion;
+    ro.fpgaRevision = o.fpgaRevision;
+    ro.timing = sim::RigTiming_E::TYPICAL;
+    return ro;
+}
+
+int Run(const RunOptions& o)
+{
+    nandprog::Image image = o.image.empty() ? nandprog::WholeDevice() : nandprog::LoadImage(o.image, o.noOob);
+    std::vector<std::string> inputs = nandprog::ChipInputs(o);
+    if (!o.image.empty())
+        inputs.push_back(o.image);
+    nandprog::CheckOutputs(o, inputs);
+    sim::SimRig rig(RigFor(o));
+    nandprog::LoadChips(o, rig);
+    ApplyFaults(o, rig);
+    std::vector<u32> before[5];
+    for (int s = 1; s <= 4; ++s)
+        if (o.socketUsed[s])
+            before[s] = nandprog::MarkedBlocks(rig.Chip(sim::DutOfSocket(s)));
+
+    sim::SimHost& host = rig.Host();
+    GiveSettings(o, host);
+    PrintImage(image);
+    host.SetImage(std::move(image.bytes));
+    std::fflush(stdout);
+    host.SetEventListener([](const sim::EventLine& line) {
+        std::fputs(line.text.c_str(), stdout);
+        if (line.text.empty() || line.text.back() != '\n')
+            std::fputc('\n', stdout);
+    });
+    sim::JobSpec spec;
+    spec.steps = o.steps;
+    spec.stream = o.stream;
+    sim::JobRunner runner(rig);
+    const sim::JobResult job = runner.Run(spec);
+    host.SetEventListener(nullptr);
+
+    PrintError(job);
+    std::vector<nandprog::SocketOutcome> sockets = nandprog::SocketOutcomes(o, host, job);
+    bool failed = false;
+    for (nandprog::SocketOutcome& s : sockets) {
+        std::printf("%s\n", nandprog::ConsoleLine(s).c_str());
+        failed = failed || s.result == nandprog::Result_E::FAIL;
+        s.badBlocksBefore = before[s.socket];
+        s.badBlocksAfter = nandprog::MarkedBlocks(rig.Chip(sim::DutOfSocket(s.socket)));
+    }
+    const int status = !job.loaded || job.Raised() || !job.destroyed ? EXIT_MODULE_ERROR
+                       : failed                                      ? EXIT_SOCKET_FAILED
+                                                                     : EXIT_PASS;
+    PrintTimes(job);
     if (o.stream)
         std::printf("image bytes streamed from storage: %llu\n", static_cast<unsigned long long>(host.StreamedBytes()));
+    // What the module never asked for had no effect: most often a misspelt name. Only a job
+    // whose initialisation ran through has asked for everything it reads.
+    std::vector<std::string> neverAsked;
+    if (!job.steps.empty() && job.steps[0].run && !job.steps[0].call.raised)
+        neverAsked = NeverAsked(o, host);
+    for (const std::string& n : neverAsked)
+        std::printf("setting \"%s\": the module never asked for it, so it had no effect (nandprog settings lists "
+                    "what it asks for)\n",
+                    n.c_str());
     std::fflush(stdout);
 
+    bool readOutWritten = false;
     if (!o.readOut.empty()) {
         const bool readDone = std::any_of(job.steps.begin(), job.steps.end(), [](const sim::StepRecord& s) {
             return s.name == "Read" && s.run && !s.call.raised;
         });
-        if (readDone && job.readSocket)
-            WriteFile(o.readOut, job.readBack);
-        else
+        if (readDone && job.readSocket) {
+            nandprog::WriteWhole("--read-out", o.readOut, job.readBack);
+            readOutWritten = true;
+        } else {
             std::printf("--read-out %s not written: no read ran to its end\n", o.readOut.c_str());
+        }
     }
     if (!o.dumpDir.empty())
-        Dump(o, rig);
+        nandprog::DumpChips(o, rig);
+    if (!o.reportFile.empty())
+        nandprog::WriteWhole("--report", o.reportFile,
+                             nandprog::JobReport({o, image, job, sockets, neverAsked, readOutWritten, status}));
     return status;
+}
+
+// ---- settings -------------------------------------------------------------------------------
+
+const char* const kMissing = "Missing parameter: ";
+
+// A small job on one socket with fresh chips and one erased block, run until the module
+// stops asking: a setting it cannot do without stops it with "Missing parameter: NAME", and
+// is then given 0 so that the next run hears what it asks after it.
+int ListSettings(const RunOptions& given)
+{
+    std::vector<std::string> required;
+    std::vector<sim::SettingQuery> queries;
+    std::string stoppedBy;
+    const int kMaxRuns = 64;
+    for (int run = 0; run < kMaxRuns; ++run) {
+        RunOptions o = given;
+        for (int s = 1; s <= 4; ++s)
+            o.socketUsed[s] = s == 1;
+        sim::RigOptions ro = RigFor(o);
+        ro.timing = sim::RigTiming_E::INSTANT;
+        sim::SimRig rig(ro);
+        sim::SimHost& host = rig.Host();
+        GiveSettings(o, host);
+        for (const std::string& r : required)
+            host.SetValue(r, 0);
+        host.SetImage(std::vector<u8>(sim::nand::kBlockBytes, 0xFF));
+        sim::JobSpec spec;
+        spec.steps = {sim::JobStep_E::ERASE, sim::JobStep_E::BLANK_CHECK, sim::JobStep_E::PROGRAM,
+                      sim::JobStep_E::VERIFY};
+        sim::JobRunner runner(rig);
+        const sim::JobResult job = runner.Run(spec);
+        queries = host.SettingQueries();
+        stoppedBy.clear();
+        const sim::StepRecord* e = job.Error();
+        if (!job.loaded) {
+            stoppedBy = "the module could not be loaded: " + job.loadError;
+            break;
+        }
+        if (!e)
+            break;
+        const std::string& message = e->call.error.message;
+        const std::string name = message.rfind(kMissing, 0) == 0 ? message.substr(std::strlen(kMissing)) : "";
+        bool known = std::find(required.begin(), required.end(), name) != required.end();
+        for (const auto& v : given.values)
+            known = known || v.first == name;
+        if (name.empty() || known) {
+            stoppedBy = e->name + " ended with error " + std::to_string(e->call.error.code) + ": " +
+                        (e->call.error.hasMessage ? message : "(no message)");
+            break;
+        }
+        required.push_back(name);
+    }
+
+    std::string scheme = std::string("no ") + nandprog::kSchemeSetting;
+    for (const auto& v : given.values)
+        if (v.first == nandprog::kSchemeSetting) {
+            const std::string name = nandprog::SchemeName(v.second);
+            scheme = v.first + "=" + std::to_string(v.second) + " (" + (name.empty() ? "no such scheme" : name) + ")";
+        }
+    std::printf("settings asked for with %s, in the order first asked:\n", scheme.c_str());
+    std::vector<std::pair<std::string, std::string>> rows;
+    size_t width = 0;
+    for (const sim::SettingQuery& q : queries) {
+        if (std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.first == q.name; }))
+            continue;
+        std::string value;
+        for (const auto& v : given.values)
+            if (q.numeric && v.first == q.name)
+                value = std::to_string(v.second);
+        for (const auto& t : given.texts)
+            if (!q.numeric && t.first == q.name)
+                value = "\"" + t.second + "\"";
+        if (value.empty())
+            value = std::find(required.begin(), required.end(), q.name) != required.end()
+                        ? "not set: required"
+                        : q.numeric ? "not set: the module's default" : "not set: the module's default (a text)";
+        rows.emplace_back(q.name, value);
+        width = std::max(width, q.name.size());
+    }
+    for (const auto& r : rows)
+        std::printf("  %-*s  %s\n", static_cast<int>(width), r.first.c_str(), r.second.c_str());
+    if (!stoppedBy.empty())
+        std::printf("the module stopped asking here: %s\n", stoppedBy.c_str());
+    std::vector<std::string> names;
+    for (const auto& v : given.values)
+        names.push_back(v.first);
+    for (const auto& t : given.texts)
+        names.push_back(t.first);
+    for (const std::string& n : names)
+        if (std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.first == n; }))
+            std::printf("setting \"%s\": never asked for\n", n.c_str());
+    return EXIT_PASS;
+}
+
+int Main(int argc, char** argv)
+{
+    const nandprog::CommandLine cl = nandprog::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    switch (cl.command) {
+    case nandprog::Command_E::HELP: std::fputs(nandprog::HelpText(cl.helpFor).c_str(), stdout); return EXIT_PASS;
+    case nandprog::Command_E::VERSION: return Version();
+    case nandprog::Command_E::SCHEMES: return ListSchemes();
+    case nandprog::Command_E::SETTINGS: return ListSettings(cl.run);
+    case nandprog::Command_E::RUN: break;
+    }
+    return Run(cl.run);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Whatever goes wrong ends with one line, never with an abort.
+    std::string text;
     try {
-        const nandprog::CommandLine cl = nandprog::Parse(std::vector<std::string>(argv + 1, argv + argc));
-        if (cl.command == nandprog::Command_E::SCHEMES)
-            return ListSchemes();
-        return Run(cl.run);
+        return Main(argc, argv);
     } catch (const InputError& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "nandprog: %s\n", e.what());
-        if (argc < 2)
-            std::fputs(nandprog::Usage(), stderr);
-        return EXIT_BAD_INPUT;
+        text = e.what();
+    } catch (const std::bad_alloc&) {
+        text = "out of memory";
+    } catch (const std::exception& e) {
+        text = std::string("unexpected error: ") + e.what();
+    } catch (...) {
+        text = "unexpected error";
     }
+    std::fflush(stdout);
+    std::fprintf(stderr, "nandprog: %s\n", text.c_str());
+    if (argc < 2)
+        std::fputs(nandprog::Usage(), stderr);
+    return EXIT_BAD_INPUT;
 }

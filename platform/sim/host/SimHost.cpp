@@ -350,7 +350,7 @@ void SimHost::EvtLogPost(const char* line)
     }
     const size_t n = std::strlen(line);
     const bool over = n > kEventLineMax;
-    m_events.push_back(EventLine{line, over, NowNs()});
+    m_events.push_back(EventLine{line, over, NowNs(), m_inCall ? m_callName : std::string()});
     if (over)
         Violation(Format("event-log line of %zu characters: %.60s...", n, line));
     if (m_eventListener)
@@ -501,7 +501,7 @@ bool SimHost::SocketFailReport(AlgorithmTypes::DEV_OP_E op, u8 dutMask, u32 addr
     // The engine's results carry copies of the DUT bits in bits 4-7; only bits 0-3 name DUTs.
     const u8 duts = dutMask & 0x0F;
     FailureReport r{static_cast<int>(op), dutMask, duts, address, data, address >> 12, address & 0xFFF, NowNs(),
-                    m_inCall ? m_callName : std::string(), false};
+                    m_inCall ? m_callName : std::string(), false, m_events.size()};
     const int index = static_cast<int>(m_failures.size());
     bool changed = false;
     for (int d = 0; d < 4; ++d) {

@@ -50,6 +50,7 @@ struct EventLine {
     std::string text; // verbatim, trailing line feed included
     bool overLength;  // longer than the 85 characters a line may hold
     u64 timeNs;
+    std::string operation; // the host call that was running, empty outside one
 };
 
 // One SocketFailReport, with its error address word decoded.
@@ -64,6 +65,7 @@ struct FailureReport {
     u64 timeNs;
     std::string operation;
     bool socketsLeft; // what the host answered
+    size_t eventLines; // event-log lines posted before it
 };
 
 enum TIMELINE_E {
