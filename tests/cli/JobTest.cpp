@@ -364,6 +364,12 @@ TEST_F(JobTest, UbiDumpWithSpareBytesIsTakenAsItIs)
 // without faults. With None the read gives the chip back block for block.
 TEST_F(JobTest, ReadWithoutAnImageReadsTheWholeDeviceOfADumpWithoutState)
 {
+#ifdef NANDALG_EMULATOR
+    // The read takes the whole device a byte at a time through the single-socket port: minutes
+    // under the emulator. Nothing in it depends on byte order or word size that smaller reads
+    // do not take through it on this build as well.
+    GTEST_SKIP() << "a whole-device read under the emulator; the native and sanitizer builds run it";
+#endif
     sim::NandChip chip;
     std::vector<u8> page(clitest::kPageBytes);
     for (u32 row : {0u, 500u * 64 + 7, 1023u * 64 + 63}) {

@@ -23,13 +23,6 @@ const char* OperationName(int op)
     return nullptr;
 }
 
-std::string Hex(u32 v, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, v);
-    return text;
-}
-
 // The sockets a line names (bit S for socket S), as the module's lines name them: "Skt3",
 // "Skt 3", "socket 3", "socket(s): 2, 3, ".
 unsigned SocketsNamed(const std::string& line)
@@ -138,6 +131,13 @@ void DescribeAddress(const sim::FailureReport& f, SocketOutcome& s)
 }
 
 } // namespace
+
+std::string Hex(u32 v, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, v);
+    return text;
+}
 
 const char* ResultName(Result_E r)
 {

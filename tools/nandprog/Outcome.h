@@ -41,6 +41,9 @@ std::string ConsoleLine(const SocketOutcome& s);
 
 const char* ResultName(Result_E r);
 
+// "0x00EC" for (0xEC, 4).
+std::string Hex(u32 v, int digits);
+
 } // namespace nandprog
 
 #endif

@@ -4,20 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 
 namespace nandprog {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Hex(u32 v, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, v);
-    return text;
-}
 
 Json Socket(const SocketOutcome& s)
 {

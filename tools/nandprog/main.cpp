@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -101,7 +102,7 @@ void GiveSettings(const RunOptions& o, sim::SimHost& host)
 }
 
 // The settings given that the module never asked for, each name once.
-std::vector<std::string> NeverAsked(const RunOptions& o, const sim::SimHost& host)
+std::vector<std::string> NeverAsked(const RunOptions& o, const std::function<bool(const std::string&)>& asked)
 {
     std::vector<std::string> names;
     for (const auto& v : o.values)
@@ -110,7 +111,7 @@ std::vector<std::string> NeverAsked(const RunOptions& o, const sim::SimHost& hos
         names.push_back(t.first);
     std::vector<std::string> out;
     for (const std::string& n : names)
-        if (!host.WasQueried(n) && std::find(out.begin(), out.end(), n) == out.end())
+        if (!asked(n) && std::find(out.begin(), out.end(), n) == out.end())
             out.push_back(n);
     return out;
 }
@@ -224,7 +225,7 @@ int Run(const RunOptions& o)
     // whose initialisation ran through has asked for everything it reads.
     std::vector<std::string> neverAsked;
     if (!job.steps.empty() && job.steps[0].run && !job.steps[0].call.raised)
-        neverAsked = NeverAsked(o, host);
+        neverAsked = NeverAsked(o, [&host](const std::string& n) { return host.WasQueried(n); });
     for (const std::string& n : neverAsked)
         std::printf("setting \"%s\": the module never asked for it, so it had no effect (nandprog settings lists "
                     "what it asks for)\n",
@@ -333,14 +334,10 @@ int ListSettings(const RunOptions& given)
         std::printf("  %-*s  %s\n", static_cast<int>(width), r.first.c_str(), r.second.c_str());
     if (!stoppedBy.empty())
         std::printf("the module stopped asking here: %s\n", stoppedBy.c_str());
-    std::vector<std::string> names;
-    for (const auto& v : given.values)
-        names.push_back(v.first);
-    for (const auto& t : given.texts)
-        names.push_back(t.first);
-    for (const std::string& n : names)
-        if (std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.first == n; }))
-            std::printf("setting \"%s\": never asked for\n", n.c_str());
+    for (const std::string& n : NeverAsked(given, [&rows](const std::string& name) {
+             return std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.first == name; });
+         }))
+        std::printf("setting \"%s\": never asked for\n", n.c_str());
     return EXIT_PASS;
 }
 
