@@ -143,6 +143,10 @@ public:
     OP_RESULT_E Program_Std(ImagePageInfo& info);
     OP_RESULT_E Program_SM(ImagePageInfo& info);
     OP_RESULT_E ProgramFinish(OP_RESULT_E r);
+    // The selected image blocks of the range past the scheme's count of placed blocks: left
+    // out (with one event-log line when post is set) when they hold only 0xFF, error 41 when
+    // any holds data.
+    void ImageTailCheck(ImagePageInfo& info, u32 placed, bool post);
     // The status of a page the processor has just programmed, read from the chips at once and
     // booked at that page; false when a failure left no socket.
     bool ProcessorPageStatusCheck(u32 block, u32 page);

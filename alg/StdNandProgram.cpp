@@ -8,13 +8,51 @@
 #include "StdNandPaging.h"
 #include "platform/ose.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 using namespace stdnand;
 
 namespace {
 
+const char kSrcFile[] = "StdNandProgram.cpp";
+
+const u32 ERR_IMAGE_TOO_LARGE = 41;
+const int PARAM_IMAGE_SIZE = 18;
 const u32 SETTING_BB_TYPE_MARK_EVERY_PAGE = 88;
 const char SF_FILL_ZERO[] = "Fill bad block with zero";
 const char SF_BB_TYPE[] = "Bad block handling type";
+
+// The bytes of the window's part of logical block b are all 0xFF; bytes the window does not
+// hold are no image data.
+bool WindowBlockErased(const ImagePageInfo& info, u64 b, u64 blockBytes)
+{
+    if (!info.beg_data_p || !info.end_data_p || info.end_data_p < info.beg_data_p)
+        return true;
+    const u64 windowOffset = (static_cast<u64>(info.offset_hi) << 32) | info.offset_lo;
+    const u64 windowBytes = static_cast<u64>(info.end_data_p - info.beg_data_p) + 1;
+    u64 from = b * blockBytes, to = from + blockBytes;
+    from = from > windowOffset ? from - windowOffset : 0;
+    to = to > windowOffset ? to - windowOffset : 0;
+    if (to > windowBytes)
+        to = windowBytes;
+    for (u64 i = from; i < to; ++i)
+        if (info.beg_data_p[i] != 0xFF)
+            return false;
+    return true;
+}
+
+// The OTP sectors follow the image range in an operation of their own: their data is not
+// image data the scheme places.
+bool IsOtpSector(const NAND_OTP_Info* otp, u64 sector)
+{
+    if (!otp || !otp->sectors_p)
+        return false;
+    for (s32 i = 0; i < otp->count; ++i)
+        if (otp->sectors_p[i].sector == sector)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -22,6 +60,8 @@ const char SF_BB_TYPE[] = "Bad block handling type";
 
 int StdNand::Program(ImagePageInfo& info)
 {
+    // Before any chip is touched: no image data is left out silently.
+    ImageTailCheck(info, m_bb_mgr_p->NumBlocksProgGet(), true);
     m_ProgPending = false;
     SwitchToDie(0, nullptr);
     if ((m_PowerUpFlags & 1) && m_MarkBadResult == BadBlockMgr::MARK_BAD_WRITE)
@@ -51,6 +91,52 @@ int StdNand::Program(ImagePageInfo& info)
                                 &StdNand::ProgramOTP, OP_RESULT_PROGRAM_FAIL);
     m_PowerUpFlags = static_cast<u8>(m_PowerUpFlags & ~1u);
     return r;
+}
+
+// --- Image blocks past the scheme's count -------------------------------------------------------
+
+void StdNand::ImageTailCheck(ImagePageInfo& info, u32 placed, bool post)
+{
+    const u64 rangeEnd = static_cast<u64>(info.start_blk) + info.num_blks;
+    if (rangeEnd <= placed)
+        return;
+    const u64 blockBytes = static_cast<u64>(m_PagesPerBlock) * m_PageBytes;
+    // A streamed image cannot be looked at here: its size alone tells which blocks hold data.
+    const bool streamed = IsSupported(ALG_SUPPORT_TL) && info.src_type == IMAGE_SRC_STORAGE;
+    u64 imageBlocks = rangeEnd;
+    if (streamed && blockBytes != 0) {
+        if (const char* size = m_FlashProgAPI_p->ParamStrGet(PARAM_IMAGE_SIZE))
+            imageBlocks = (std::strtoull(size, nullptr, 10) + blockBytes - 1) / blockBytes;
+    }
+
+    u64 dataEnd = 0; // one past the last block that holds image data
+    u64 leftFirst = 0, leftLast = 0;
+    bool left = false;
+    for (u64 b = info.start_blk > placed ? info.start_blk : placed; b < rangeEnd; ++b) {
+        if (!m_FlashProgAPI_p->SectorSelectedGet(1, static_cast<u32>(b + m_SectorBase)) || IsOtpSector(m_otp_info_p, b))
+            continue;
+        const bool data = streamed ? b < imageBlocks : !WindowBlockErased(info, b, blockBytes);
+        if (data) {
+            dataEnd = b + 1;
+            continue;
+        }
+        if (!left)
+            leftFirst = b;
+        leftLast = b;
+        left = true;
+    }
+    char text[120];
+    if (dataEnd != 0) {
+        std::snprintf(text, sizeof text, "Image data past the blocks the scheme places (%u blocks provided, %u blocks max)",
+                      static_cast<unsigned>(dataEnd), static_cast<unsigned>(placed));
+        m_FlashProgAPI_p->ExceptionRaise(ERR_IMAGE_TOO_LARGE, __LINE__, kSrcFile, text);
+        return;
+    }
+    if (left && post) {
+        std::snprintf(text, LM_Phapi::EVTLOG_LINE_MAX + 1, "Image blocks %u to %u hold only 0xFF and are left out (scheme places %u)",
+                      static_cast<unsigned>(leftFirst), static_cast<unsigned>(leftLast), static_cast<unsigned>(placed));
+        m_FlashProgAPI_p->EvtLogPost(text);
+    }
 }
 
 // --- Block loops -------------------------------------------------------------------------------

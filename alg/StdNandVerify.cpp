@@ -23,11 +23,18 @@ const u32 NO_LIMIT = 0x0FFFFFFF;
 const int MAX_SECTOR_ROWS = 64; // rows of 512 bytes: room for pages of up to 32 KiB
 const u32 TEXT_MAX = 200;
 
-u32 VerifyRangeEnd(FlashProgAPI* host, BadBlockMgr* scheme, const ImagePageInfo& info)
+// The blocks the scheme places for a verify: those it reads when the host verifies by the
+// read count, else those it programs.
+u32 VerifiedBlocks(FlashProgAPI* host, BadBlockMgr* scheme)
 {
     const int* op = host->OperationGet();
     const bool byReadCount = op && op[0] == OPERATION_VERIFY_BY_READ_COUNT;
-    return RangeEnd(info, byReadCount ? scheme->NumBlocksReadGet() : scheme->NumBlocksProgGet());
+    return byReadCount ? scheme->NumBlocksReadGet() : scheme->NumBlocksProgGet();
+}
+
+u32 VerifyRangeEnd(FlashProgAPI* host, BadBlockMgr* scheme, const ImagePageInfo& info)
+{
+    return RangeEnd(info, VerifiedBlocks(host, scheme));
 }
 
 // The page allowance of a block: the scheme's (all ones = no limit) or the job's, the smaller.
@@ -52,6 +59,8 @@ void VerifyFailPost(FlashProgAPI* host, u32 block, u32 page, int socket, u32 bit
 
 int StdNand::Verify(ImagePageInfo& info)
 {
+    // The program said which erased blocks it left out; a verify only refuses data there.
+    ImageTailCheck(info, VerifiedBlocks(m_FlashProgAPI_p, m_bb_mgr_p), false);
     SwitchToDie(0, nullptr);
     return ImageRangeRun(*this, m_DevParms_p, info, DEV_OP_VERIFY, &StdNand::Verify_Std, &StdNand::Verify_SM,
                          &StdNand::VerifyOTP, OP_RESULT_VERIFY_FAIL);

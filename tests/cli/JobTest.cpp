@@ -319,6 +319,35 @@ TEST_P(PathTest, ProgramsVerifiesAndReadsBackTheImage)
 INSTANTIATE_TEST_SUITE_P(Paths, PathTest, ::testing::ValuesIn(kPaths),
                          [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.what); });
 
+// Skip with "BB: max allowed" 1021 places and reads three blocks: the image's two erased
+// blocks after them are left out, and the read-out holds 0xFF for them, not the host's fill,
+// with a line that says they were not read. Data there ends the job with error 41.
+TEST_F(JobTest, BlocksPastWhatTheSchemePlacesAreLeftOutAndNotReadOut)
+{
+    std::string image = Image("img.bin", 3 * 64) + std::string(2 * clitest::kBlockBytes, '\xFF');
+    // A page that holds the host's fill bytes on the chip is read out as it is.
+    image.replace(clitest::kBlockBytes + 5 * clitest::kPageBytes, clitest::kPageBytes,
+                  std::string(clitest::kPageBytes, '\xA5'));
+    clitest::WriteFile(Path("img.bin"), image);
+    const std::vector<std::string> args = {"run", "--image", "img.bin", "--set", kSkip, "--set", "BB: max allowed=1021",
+                                           "--sockets", "1", "--ops", "program,verify,read", "--read-out", "back.bin"};
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0) << o.out;
+    const std::string line = "Image blocks 3 to 4 hold only 0xFF and are left out (scheme places 3)\n";
+    ASSERT_TRUE(o.Has(line)) << o.out;
+    EXPECT_EQ(o.out.find(line), o.out.rfind(line)) << "said once: " << o.out;
+    EXPECT_TRUE(o.Has("--read-out back.bin: block 3 page 0 to block 4 page 63 were not read; they hold 0xFF\n"))
+        << o.out;
+    EXPECT_TRUE(ReadFile(Path("back.bin")) == image);
+
+    image[4 * clitest::kBlockBytes + 100] = 0x00;
+    clitest::WriteFile(Path("img.bin"), image);
+    o = Run(args);
+    EXPECT_EQ(o.status, 2) << o.out;
+    EXPECT_TRUE(o.Has("Program ended with error 41")) << o.out;
+    EXPECT_TRUE(o.Has("(5 blocks provided, 3 blocks max)")) << o.out;
+}
+
 // An image that ends inside a block is said to be filled up, not padded silently.
 TEST_F(JobTest, PartBlockImageIsSaidToBeFilledUp)
 {

@@ -445,6 +445,35 @@ TEST_F(StreamSchemeTest, SocketPastTheDeviceFailsTheVerifyThatMetIt)
     ExpectClean();
 }
 
+// The stream cannot be looked into ahead: the image's size alone tells whether blocks past
+// what the scheme places hold image data (here three of them, with "BB: max allowed" 1021).
+// (A window that runs past the image is the host's own doing; its stream then reads past the
+// image end, which the host flags.)
+TEST_F(StreamRig, BlocksPastWhatTheSchemePlacesAreJudgedByTheImagesSize)
+{
+    for (const u32 blocks : {5u, 3u}) {
+        SCOPED_TRACE(blocks);
+        Job j;
+        j.blocks = blocks;
+        j.settings = {{"BB: max allowed", 1021}};
+        ASSERT_TRUE(StartJob(j));
+        std::fill(image.begin() + 3 * B, image.end(), 0xFF);
+        ImageChanged();
+        sim::CallResult r = ProgramStreamed(0, 5);
+        if (blocks == 5) {
+            ASSERT_TRUE(r.raised);
+            EXPECT_EQ(r.error.code, 41u);
+            EXPECT_EQ(r.error.message, "Image data past the blocks the scheme places (5 blocks provided, 3 blocks max)");
+            EXPECT_EQ(Engine().streamLoads, 0u);
+        } else {
+            ASSERT_FALSE(r.raised) << r.error.text;
+            EXPECT_EQ(0, r.result);
+            EXPECT_TRUE(EventHas("Image blocks 3 to 4 hold only 0xFF and are left out (scheme places 3)"));
+            ExpectLanded();
+        }
+    }
+}
+
 // --- The stream itself ---------------------------------------------------------------------------
 
 struct StreamFault {

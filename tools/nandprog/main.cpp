@@ -147,6 +147,20 @@ void PrintError(const sim::JobResult& job)
         std::printf("the module did not destroy the algorithm: %s\n", job.destroyError.c_str());
 }
 
+// The read-out holds 0xFF where the read did not read: said once per run of such pages.
+void ReportUnread(const std::string& path, const std::vector<u32>& pages)
+{
+    const u32 perBlock = sim::nand::kPagesPerBlock;
+    for (size_t i = 0; i < pages.size();) {
+        size_t j = i;
+        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1)
+            ++j;
+        std::printf("--read-out %s: block %u page %u to block %u page %u were not read; they hold 0xFF\n",
+                    path.c_str(), pages[i] / perBlock, pages[i] % perBlock, pages[j] / perBlock, pages[j] % perBlock);
+        i = j + 1;
+    }
+}
+
 void PrintImage(const nandprog::Image& image)
 {
     const u64 pages = image.bytes.size() / sim::nand::kPageBytes;
@@ -240,6 +254,7 @@ int Run(const RunOptions& o)
         if (readDone && job.readSocket) {
             nandprog::WriteWhole("--read-out", o.readOut, job.readBack);
             readOutWritten = true;
+            ReportUnread(o.readOut, job.unreadPages);
         } else {
             std::printf("--read-out %s not written: no read ran to its end\n", o.readOut.c_str());
         }

@@ -28,6 +28,40 @@ ChipCounters Minus(const ChipCounters& a, const ChipCounters& b)
     return d;
 }
 
+// Pages of the read windows that still hold the host's fill were not read, unless the chip
+// holds those bytes itself: one more read of each such block into a window of another fill
+// tells which. The page numbers of those not read, counted from the image's start.
+std::vector<u32> UnreadPages(SimHost& host, AlgImagePaging* paging, const std::vector<ImagePageInfo>& list)
+{
+    const u8 fill = host.Memory().Poison();
+    const u8 other = static_cast<u8>(~fill);
+    const u32 pageBytes = nand::kPageBytes;
+    const u32 pagesPerBlock = host.BlockBytes() / pageBytes;
+    auto holds = [pageBytes](const u8* page, u8 value) {
+        return std::all_of(page, page + pageBytes, [value](u8 b) { return b == value; });
+    };
+    std::vector<u32> candidates;
+    for (const ImagePageInfo& w : list) {
+        const std::vector<u8> bytes = SimHost::WindowBytes(w);
+        for (u32 p = 0; (p + 1) * static_cast<u64>(pageBytes) <= bytes.size(); ++p)
+            if (holds(&bytes[static_cast<size_t>(p) * pageBytes], fill))
+                candidates.push_back(w.start_blk * pagesPerBlock + p);
+    }
+    std::vector<u32> unread;
+    for (size_t i = 0; i < candidates.size();) {
+        const u32 block = candidates[i] / pagesPerBlock;
+        ImagePageInfo w = host.Window(WINDOW_READ, block, 1);
+        std::memset(w.beg_data_p, other, host.BlockBytes());
+        const CallResult r = host.Call("Read", [&] { return paging->Read(w); });
+        for (; i < candidates.size() && candidates[i] / pagesPerBlock == block; ++i) {
+            const u8* page = w.beg_data_p + static_cast<size_t>(candidates[i] % pagesPerBlock) * pageBytes;
+            if (r.raised || holds(page, other))
+                unread.push_back(candidates[i]);
+        }
+    }
+    return unread;
+}
+
 } // namespace
 
 bool JobResult::AnyResultFailed() const
@@ -159,6 +193,9 @@ void JobRunner::Operation(JobStep_E step, const JobSpec& spec, FlashAlg64* alg, 
         host.SetReadDut(DutOfSocket(socket));
         std::vector<ImagePageInfo> list = host.Windows(WINDOW_READ);
         done = Step(name, OP_READ, JOB_READ, windows(list, true));
+        std::vector<u32> unread;
+        if (!rec->call.raised)
+            unread = UnreadPages(host, paging, list);
         for (int s : paused)
             host.SocketStateSet(SOCKET_ACTIVE, s);
         out.readSocket = socket;
@@ -168,6 +205,17 @@ void JobRunner::Operation(JobStep_E step, const JobSpec& spec, FlashAlg64* alg, 
             out.readBack.insert(out.readBack.end(), bytes.begin(), bytes.end());
         }
         out.readBack.resize(std::min<u64>(out.readBack.size(), host.ImageSize()));
+        // The host's fill never stands in for what was not read: those pages hold 0xFF.
+        out.unreadPages.clear();
+        for (u32 p : unread) {
+            const u64 at = static_cast<u64>(p) * nand::kPageBytes;
+            if (at >= out.readBack.size())
+                continue;
+            std::fill(out.readBack.begin() + static_cast<std::ptrdiff_t>(at),
+                      out.readBack.begin() + static_cast<std::ptrdiff_t>(std::min<u64>(at + nand::kPageBytes, out.readBack.size())),
+                      0xFF);
+            out.unreadPages.push_back(p);
+        }
         break;
     }
     }

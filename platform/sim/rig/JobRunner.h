@@ -52,6 +52,9 @@ struct JobResult {
     // Read: the bytes read back from the read socket, as many as the image holds.
     std::vector<u8> readBack;
     int readSocket = 0;    // 0: no read ran
+    // Pages of the image (numbered from its start, in order) that the read did not read,
+    // for example past the blocks the scheme reads; they hold 0xFF in readBack.
+    std::vector<u32> unreadPages;
 
     bool Raised() const { return errorStep >= 0; }
     const StepRecord* Error() const { return Raised() ? &steps[static_cast<size_t>(errorStep)] : nullptr; }
