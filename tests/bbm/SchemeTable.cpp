@@ -25,6 +25,9 @@
 #include "BBMgr_QualcommMPF.h"
 #include "BBMgr_QualcommMPF_21.h"
 #include "BBMgr_Skip.h"
+#include "bbt/BBMgr_MTK6516.h"
+#include "bbt/BBMgr_Reserve_BBT.h"
+#include "bbt/BBMgr_Skip_BBT.h"
 #include "mpf/BBMgr_Mixed_MM2012.h"
 #include "mpf/BBMgr_TD_HIFFS.h"
 
@@ -43,10 +46,13 @@ const std::vector<SchemeRow>& SchemeRows()
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
         {214, "MTK_MTD_MP", &typeid(BBMgr_TD_HIFFS), {}},
+        {238, "MTK Android Nand Writer 6516", &typeid(BBMgr_MTK6516), {}},
+        {247, "Skip BBT", &typeid(BBMgr_Skip_BBT), {}},
         {256, "Harman Multiple Partition V3 Qoros", &typeid(BBMgr_QualcommMPF), {}},
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},
+        {286, "BBM_Reserve_BBT", &typeid(BBMgr_Reserve_BBT), {}},
         {287, "BBM Mixed MM2012", &typeid(BBMgr_Mixed_MM2012), {}},
         {292, "Harman Multiple Partition v4", &typeid(BBMgr_QualcommMPF), {}},
         {293, "QMP with Partial OOB Region", &typeid(BBMgr_QualcommMPF_21), {}},

@@ -1,0 +1,58 @@
+// The table schemes run as an operator runs them: with their required settings a small job
+// on four sockets passes on every socket the scheme keeps; without them the job ends at
+// Initialize with the scheme's error in one line.
+#include "CliRig.h"
+#include "common/RigHelpers.h"
+
+namespace {
+
+using clitest::CliRig;
+using clitest::Outcome;
+
+struct SchemeJob {
+    const char* what;
+    std::vector<std::string> sets; // --set values after the scheme's ID
+    int status;
+    std::vector<std::string> lines; // each stands in the output
+};
+
+struct SchemeJobTest : CliRig, ::testing::WithParamInterface<SchemeJob> {};
+
+TEST_P(SchemeJobTest, RunsOrEndsWithTheSchemesLine)
+{
+    const SchemeJob& c = GetParam();
+    Image("img.bin", 4 * 64, 3);
+    std::vector<std::string> args = {"run", "--image", "img.bin", "--bad", "2:2", "--bad", "3:1,3", "--ops", "program,verify"};
+    for (const std::string& s : c.sets)
+        args.insert(args.end(), {"--set", s});
+    const Outcome o = Run(args);
+    SKIP_IF_NOT_SUPPORTED(o);
+    EXPECT_EQ(o.status, c.status) << o.out;
+    for (const std::string& line : c.lines)
+        EXPECT_TRUE(o.Has(line)) << "no \"" << line << "\" in\n" << o.out;
+    if (c.status == 2) {
+        EXPECT_EQ(testcommon::Count(o.out, " ended with error "), 1u) << o.out;
+    }
+}
+
+const char kPass[] = "socket 1: PASS\nsocket 2: PASS\nsocket 3: PASS\nsocket 4: PASS\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, SchemeJobTest,
+    ::testing::Values(
+        SchemeJob{"286 with its reserved blocks", {"Bad block handling type=286", "MON: Number of Reserved blocks=4"}, 0,
+                  {kPass}},
+        SchemeJob{"286 without them",
+                  {"Bad block handling type=286"},
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_Reserve_BBT.cpp: Missed Special Feature 'MON: Number of Reserved blocks'\n"}},
+        SchemeJob{"247", {"Bad block handling type=247"}, 0, {kPass}},
+        SchemeJob{"247 with an end block past 16 bits",
+                  {"Bad block handling type=247", "Special partition end block=70000"},
+                  2,
+                  {"of BBMgr_Skip_BBT.cpp: Unexpected setting for Special partition end block\n"}},
+        SchemeJob{"238", {"Bad block handling type=238"}, 0, {kPass}}),
+    [](const ::testing::TestParamInfo<SchemeJob>& i) { return clitest::TestName(i.param.what); });
+
+} // namespace
