@@ -29,10 +29,10 @@ public:
     };
 
     // Map entry values.
-    static const u32 MAP_FREE = 0xFFFFFFFF;     // a good RBA block not in use; every entry past the RBA
-    static const u32 MAP_BAD = 0x7FFFFFFE;      // a bad RBA block
-    static const u32 MAP_BMP = 0x7FFFFFFF;      // a block that holds a block-map copy
-    static const u32 MAP_REPLACES = 0x80000000; // | n: the replacement of bad user block n
+    static constexpr u32 MAP_FREE = 0xFFFFFFFF;     // a good RBA block not in use; every entry past the RBA
+    static constexpr u32 MAP_BAD = 0x7FFFFFFE;      // a bad RBA block
+    static constexpr u32 MAP_BMP = 0x7FFFFFFF;      // a block that holds a block-map copy
+    static constexpr u32 MAP_REPLACES = 0x80000000; // | n: the replacement of bad user block n
 
     static const u8 SIGNATURE[SIGNATURE_BYTES];
 

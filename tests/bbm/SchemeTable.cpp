@@ -28,6 +28,9 @@
 #include "bbt/BBMgr_MTK6516.h"
 #include "bbt/BBMgr_Reserve_BBT.h"
 #include "bbt/BBMgr_Skip_BBT.h"
+#include "ffx-mtk/BBMgr_Datalight_v3.h"
+#include "ffx-mtk/BBMgr_Datalight_v41.h"
+#include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
 #include "mpf/BBMgr_Mixed_MM2012.h"
 #include "mpf/BBMgr_TD_HIFFS.h"
 
@@ -41,10 +44,13 @@ const std::vector<SchemeRow>& SchemeRows()
         {6, "Qualcomm MSM6100 style", &typeid(BBMgr_Qualcomm), {}},
         {9, "Qualcomm MSM6100 EFS style", &typeid(BBMgr_QualcommEFS), {}},
         {26, "Qualcomm Multiple Partition style", &typeid(BBMgr_QualcommMPF), {}},
+        {76, "Datalight FlashFX Pro 3.0", &typeid(BBMgrDatalight_v3), {}},
         {115, "Qualcomm Multiple Partition v2.1", &typeid(BBMgr_QualcommMPF_21), {}},
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), {}},
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
+        {210, "Datalight FlashFX Pro 4.1", &typeid(BBMgrDatalight_v41), {}},
+        {212, "FlashFX Pro 4.1 with OMAP", &typeid(BBMgrDatalight_v41_OMAP), {}},
         {214, "MTK_MTD_MP", &typeid(BBMgr_TD_HIFFS), {}},
         {238, "MTK Android Nand Writer 6516", &typeid(BBMgr_MTK6516), {}},
         {247, "Skip BBT", &typeid(BBMgr_Skip_BBT), {}},
