@@ -2,7 +2,7 @@
 // complemented and interleaved through merge, the column parities complemented below them.
 #include "DclEccGenerate.h"
 
-#include "EccGen.h"
+#include "codes/HammingParity.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // of their nibbles) over random data of several lengths.
 #include "ffx-mtk/DclEccGenerate.h"
 
-#include "EccGen.h"
+#include "codes/HammingParity.h"
 
 #include <gtest/gtest.h>
 
