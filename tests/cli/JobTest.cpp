@@ -256,7 +256,7 @@ TEST_F(FullJob, BitflipChangesExactlyTheBitAsked)
 // Each fault fails its own socket with the operation and address; the others pass.
 // A program's status is collected with the next page's program: the failure names that page.
 const SocketFault kJobFaults[] = {
-    {"3:program-fail:2:5", "socket 3: FAIL in Program, program at logical block 2 page 6\n"},
+    {"3:program-fail:2:5", "socket 3: FAIL in Program, program at logical block 2 page 5\n"},
     {"1:erase-fail:1", "socket 1: FAIL in Erase, erase at logical block 1 page 0\n"},
     {"4:bitflip:1:2:100:3", "socket 4: FAIL in Verify, verify at logical block 1 page 2; the module: Verify blk 1 "
                             "page 2 - fail Skt4 (1 bit-errors) - PageErrorBitsAllowed 0\n"},

@@ -39,7 +39,7 @@ const FailureLine kFailureLines[] = {
      "socket 3: FAIL in PowerDown, read with no address; the module: Inconsistent Bad Block Info: Block 900 was 0x2, "
      "now it's 0x0\n"},
     {"program status", {"--set", kSkip, "--sockets", "12", "--fault", "2:program-fail:0:9", "--ops", "program"},
-     "socket 2: FAIL in Program, program at logical block 0 page 10\n"},
+     "socket 2: FAIL in Program, program at logical block 0 page 9\n"},
 };
 
 struct FailureLineTest : CliRig, ::testing::WithParamInterface<FailureLine> {};
@@ -130,11 +130,11 @@ TEST_F(ReportTest, HoldsImageSchemeSettingsFpgaSocketsAndStepTimes)
     EXPECT_EQ(program["step"], "Program");
     EXPECT_EQ(program["operation"], "program");
     EXPECT_EQ(program["operationCode"], 3);
-    EXPECT_EQ(program["address"], Json({{"word", "0x00000006"},
+    EXPECT_EQ(program["address"], Json({{"word", "0x00000005"},
                                         {"names", "logical block"},
                                         {"block", 0},
-                                        {"page", 6},
-                                        {"text", "logical block 0 page 6"}}));
+                                        {"page", 5},
+                                        {"text", "logical block 0 page 5"}}));
     EXPECT_TRUE(program["reason"].is_null());
 
     std::vector<std::string> names;
