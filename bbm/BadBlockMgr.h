@@ -346,6 +346,8 @@ protected:
     // log takes), records the DUT as rejected and reports it with the address given. Returns
     // false when the host refused the report (no socket left): the caller passes that on.
     bool SocketReject(u32 dut, const SOCKET_REJECT& how, u32 address, const char* format, ...);
+    // Whether DUT d has been failed by a scheme check since the devices were last new.
+    bool SocketRejected(u32 dut) const { return (m_rejected_mask >> dut) & 1u; }
 
     friend class PartitionRules;
 

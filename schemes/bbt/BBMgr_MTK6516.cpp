@@ -123,12 +123,9 @@ bool BBMgr_MTK6516::BadBlocksReadNotify()
         for (int d = 0; d < BB_MAX_DUTS; d++) {
             if (phys[d] != m_dev_blocks - 1)
                 continue;
-            char line[100];
-            std::snprintf(line, sizeof line, "Skt%d: image block %d would take the re-mark block %d",
-                          static_cast<int>(SocketNumChange(d + 1)), static_cast<int>(last),
-                          static_cast<int>(m_dev_blocks - 1));
-            m_api_p->EvtLogPost(line);
-            if (!m_api_p->SocketFailReport(AlgorithmTypes::DEV_OP_READ, static_cast<u8>(1u << d), 0, 1))
+            if (!SocketReject(d, REJECT_ONCE, 0, "Skt%d: image block %d would take the re-mark block %d",
+                              static_cast<int>(SocketLabel(d)), static_cast<int>(last),
+                              static_cast<int>(m_dev_blocks - 1)))
                 refused = true;
         }
     }

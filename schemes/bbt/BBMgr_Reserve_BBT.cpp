@@ -157,17 +157,10 @@ bool BBMgr_Reserve_BBT::BadBlocksReadNotify()
         return true;
 
     bool refused = false;
-    char line[100];
-    auto reject = [&](int d) {
-        m_api_p->EvtLogPost(line);
-        if (!m_api_p->SocketFailReport(AlgorithmTypes::DEV_OP_READ, static_cast<u8>(1u << d), 0, 1))
-            refused = true;
-    };
     for (int d = 0; d < BB_MAX_DUTS; d++) {
         for (u32 i = 0; i < m_bb_listed[d]; i++) {
             if (m_bb_table_p[d][i].bad_blk == kCheckedBlock) {
-                std::snprintf(line, sizeof line, "Block 4015 is bad on Skt%d \n", static_cast<int>(SocketNumChange(d + 1)));
-                reject(d);
+                refused |= !SocketReject(d, REJECT_EACH, 0, "Block 4015 is bad on Skt%d \n", static_cast<int>(SocketLabel(d)));
                 break;
             }
         }
@@ -176,17 +169,15 @@ bool BBMgr_Reserve_BBT::BadBlocksReadNotify()
     for (int d = 0; d < BB_MAX_DUTS; d++) {
         const u32 n = m_bb_listed[d];
         if (n > m_reserved_blocks) {
-            std::snprintf(line, sizeof line, "Found too many bad blocks: %d, on DUT%d, max allowed is %d \n",
-                          static_cast<int>(n), static_cast<int>(SocketNumChange(d + 1)),
-                          static_cast<int>(m_reserved_blocks));
-            reject(d);
+            refused |= !SocketReject(d, REJECT_EACH, 0, "Found too many bad blocks: %d, on DUT%d, max allowed is %d \n",
+                                     static_cast<int>(n), static_cast<int>(SocketLabel(d)),
+                                     static_cast<int>(m_reserved_blocks));
             continue;
         }
         u32 unplaced = 0;
         if (HasUnplacedBadBlock(d, &unplaced)) {
-            std::snprintf(line, sizeof line, "Bad block %d above the reserved area on Skt%d",
-                          static_cast<int>(unplaced), static_cast<int>(SocketNumChange(d + 1)));
-            reject(d);
+            refused |= !SocketReject(d, REJECT_ONCE, 0, "Bad block %d above the reserved area on Skt%d",
+                                     static_cast<int>(unplaced), static_cast<int>(SocketLabel(d)));
             continue;
         }
         RelocationTablePage::ReplacementsChoose(m_bb_table_p[d], n, top, m_repl_blocks[d]);

@@ -216,12 +216,6 @@ u16* BBMgrDatalight_v3::GetSpecialBBmark()
     return m_special_bbmark_p;
 }
 
-bool BBMgrDatalight_v3::SocketReject(int dut, const char* text)
-{
-    m_api_p->EvtLogPost(text);
-    return !m_api_p->SocketFailReport(AlgorithmTypes::DEV_OP_READ, static_cast<u8>(1u << dut), 0, 1);
-}
-
 bool BBMgrDatalight_v3::BMPBufferGenerate()
 {
     const u32 entries = Bmp::MapEntries(m_mainarea_sz_bytes);
@@ -230,21 +224,18 @@ bool BBMgrDatalight_v3::BMPBufferGenerate()
         m_api_p->ExceptionRaise(ERR_SETTING, LINE_MAP_BUFFER, kSrcFile, "Malloc is not successful.");
     const Bmp::Header header = {m_rba_start, m_page_size * m_pages_per_blk * m_dev_word_size, m_rba_size};
     bool refused = false;
-    char text[kLineMax];
     for (int d = 0; d < BB_MAX_DUTS; d++) {
         const u32 listed = m_bb_listed[d];
         bool rejected = false;
         // Both copies and a replacement for each listed block must fit the RBA, and the map.
         if (listed > m_blk_bad_max || listed + Bmp::COPIES > m_rba_size) {
-            std::snprintf(text, sizeof text, "Reserved block array too small, need:%d blocks on DUT%d \n",
-                          static_cast<int>(listed), d + 1);
-            refused |= SocketReject(d, text);
+            refused |= !SocketReject(d, REJECT_EACH, 0, "Reserved block array too small, need:%d blocks on DUT%d \n",
+                                     static_cast<int>(listed), d + 1);
             rejected = true;
         }
         if (listed > Bmp::MapCapacity(m_mainarea_sz_bytes)) {
-            std::snprintf(text, sizeof text, "Map table is too small for %d blocks on DUT%d \n",
-                          static_cast<int>(listed), d + 1);
-            refused |= SocketReject(d, text);
+            refused |= !SocketReject(d, REJECT_EACH, 0, "Map table is too small for %d blocks on DUT%d \n",
+                                     static_cast<int>(listed), d + 1);
             rejected = true;
         }
         if (!rejected) {
@@ -253,9 +244,8 @@ bool BBMgrDatalight_v3::BMPBufferGenerate()
                 m_bmp_block[d] = upper - 1;
             } else {
                 // No two adjacent good RBA blocks: the copies would land on bad blocks.
-                std::snprintf(text, sizeof text, "No two adjacent good RBA blocks for the block map on DUT%d \n",
-                              d + 1);
-                refused |= SocketReject(d, text);
+                refused |= !SocketReject(d, REJECT_EACH, 0,
+                                         "No two adjacent good RBA blocks for the block map on DUT%d \n", d + 1);
                 rejected = true;
             }
         }

@@ -60,8 +60,6 @@ protected:
 private:
     void LayoutCheck();
     void PageBuffersAlloc();
-    // Fails the socket with its line; true when no socket is left.
-    bool SocketReject(int dut, const char* text);
     // The image's own page where a block-map page goes: erased, it is left out with one line
     // per block-map block; holding data, it ends the operation with error 41.
     void ReplacedImageCheck(u32 block, u32 page);

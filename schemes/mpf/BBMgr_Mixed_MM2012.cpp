@@ -91,7 +91,6 @@ BBMgr_Mixed_MM2012::BBMgr_Mixed_MM2012(BB_SCHEME_CTOR_PARAMS) : BadBlockMgr(BB_S
         m_BootHeaderPage_p[b] = nullptr;
     }
     m_Owner_p = nullptr;
-    m_rejected = 0;
     m_bDroppedChecked = false;
 }
 
@@ -360,18 +359,10 @@ void BBMgr_Mixed_MM2012::PartitionValuesRead(u32 partition, u32 attribute, u64* 
     }
 }
 
-bool BBMgr_Mixed_MM2012::SocketReject(u32 d, const char* line)
-{
-    m_api_p->EvtLogPost(line);
-    m_rejected = static_cast<u8>(m_rejected | (1u << d));
-    return m_api_p->SocketFailReport(AlgorithmTypes::DEV_OP_READ, static_cast<u8>(1u << d), 0, 1);
-}
-
 bool BBMgr_Mixed_MM2012::BadBlocksReadNotify()
 {
     if (BadBlockMgr::BadBlocksReadNotify())
         return true;
-    m_rejected = 0;
     m_bDroppedChecked = false;
     bool refused = false;
     char text[100];
@@ -382,11 +373,11 @@ bool BBMgr_Mixed_MM2012::BadBlocksReadNotify()
             std::snprintf(text, sizeof text, "Found too many bad blocks: %d, on DUT%d, max allowed is %d \n",
                           static_cast<int>(listed), static_cast<int>(SocketNumChange(d + 1)),
                           static_cast<int>(m_ReservedBlocks));
-            refused = !SocketReject(d, text) || refused;
+            refused = !SocketReject(d, REJECT_EACH, 0, "%s", text) || refused;
             continue;
         }
         if (listed >= BOOT_COPIES && list[0].bad_blk == 1 && list[1].bad_blk == 2 && list[2].bad_blk == 3) {
-            refused = !SocketReject(d, "All three bootloader block are bad. Bad device \n") || refused;
+            refused = !SocketReject(d, REJECT_EACH, 0, "All three bootloader block are bad. Bad device \n") || refused;
             continue;
         }
         std::memset(m_InfoPage_p[d], 0xFF, m_page_sz_bytes);
@@ -427,7 +418,7 @@ void BBMgr_Mixed_MM2012::WindowMap(u32 start, u32 size, u32 end, u32 instance, b
     const u16 active = ActiveDUTMaskGet();
     char text[100];
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
-        if (phys[d] < start + size || !(active & (1u << d)) || (m_rejected & (1u << d)))
+        if (phys[d] < start + size || !(active & (1u << d)) || SocketRejected(d))
             continue;
         if (dsp) {
             std::snprintf(text, sizeof text, "Too many bad blocks in ARM DSP instance %d Partition\n",
@@ -437,7 +428,7 @@ void BBMgr_Mixed_MM2012::WindowMap(u32 start, u32 size, u32 end, u32 instance, b
                            static_cast<int>(end), static_cast<int>(phys[d]));
             std::snprintf(text, sizeof text, "Too many bad blocks in RSC Partition\n");
         }
-        *refused = !SocketReject(d, text) || *refused;
+        *refused = !SocketReject(d, REJECT_EACH, 0, "%s", text) || *refused;
     }
 }
 
@@ -472,8 +463,8 @@ bool BBMgr_Mixed_MM2012::MapBlocks()
             if (m_RawLast[d] >= limit) {
                 ose::dbgprintf("m_endRaw[socket]=%d,m_dwRSCStartBlk[0]=%d", static_cast<int>(m_RawLast[d]),
                                static_cast<int>(limit));
-                if ((active & (1u << d)) && !(m_rejected & (1u << d)))
-                    refused = !SocketReject(d, "Too many bad blocks in RAW Persitence Partition\n") || refused;
+                if ((active & (1u << d)) && !SocketRejected(d))
+                    refused = !SocketReject(d, REJECT_EACH, 0, "Too many bad blocks in RAW Persitence Partition\n") || refused;
                 continue;
             }
             for (u32 k = 0; k < RAW_WINDOW; k++)
@@ -493,7 +484,7 @@ bool BBMgr_Mixed_MM2012::MapBlocks()
 
     ImageContent image(m_api_p, m_page_sz_bytes, m_pages_per_blk, kSrcFile);
     for (u32 d = 0; d < BB_MAX_DUTS; d++)
-        if ((active & (1u << d)) && !(m_rejected & (1u << d)) && !MapConflictsResolve(d, image))
+        if ((active & (1u << d)) && !SocketRejected(d) && !MapConflictsResolve(d, image))
             return false;
     return true;
 }
@@ -522,7 +513,7 @@ bool BBMgr_Mixed_MM2012::MapConflictsResolve(u32 d, ImageContent& image)
         if (HoldsData(b, image)) {
             std::snprintf(text, sizeof text, "Bad block %d holds image data and has no other place on DUT%d",
                           static_cast<int>(b), static_cast<int>(socket));
-            return SocketReject(d, text);
+            return SocketReject(d, REJECT_EACH, 0, "%s", text);
         }
         map[b] = kNoBlock;
         leftOut++;
@@ -545,7 +536,7 @@ bool BBMgr_Mixed_MM2012::MapConflictsResolve(u32 d, ImageContent& image)
         if (dataHere && dataThere) {
             std::snprintf(text, sizeof text, "Image blocks %d and %d would share block %d on DUT%d",
                           static_cast<int>(o), static_cast<int>(l), static_cast<int>(p), static_cast<int>(socket));
-            return SocketReject(d, text);
+            return SocketReject(d, REJECT_EACH, 0, "%s", text);
         }
         if (dataHere) {
             map[o] = kNoBlock;

@@ -131,8 +131,6 @@ private:
     // The window's blocks mapped past the bad blocks from its start; a DUT on which the
     // partition's end block leaves the window fails (refused is set when no socket is left).
     void WindowMap(u32 start, u32 size, u32 end, u32 instance, bool dsp, bool* refused);
-    // Fails DUT d with the line; false when the report left no socket.
-    bool SocketReject(u32 d, const char* line);
     // After the windows are mapped: no bad block is written as good and no two image blocks
     // share a block on DUT d. False when a failure report left no socket.
     bool MapConflictsResolve(u32 d, ImageContent& image);
@@ -143,7 +141,6 @@ private:
     void DroppedImageCheck();
 
     u32* m_Owner_p;         // per device block: the logical block placed there (host memory)
-    u8 m_rejected;          // DUTs this scheme failed since the last power up
     bool m_bDroppedChecked; // the pages the layout does not write were looked at
 };
 
