@@ -48,7 +48,9 @@ void BBMgr_QualcommEFS::Initialize()
     // Both regions lie on the device, and the maps hold one entry per device block.
     if (m_DeviceFSStartBlock >= m_dev_blocks)
         SettingRefuse(m_api_p, m_dev_fs_start_str, __LINE__, kSrcFile);
-    if (m_CodePartitionSize > m_dev_blocks)
+    // The code region ends where the EFS region begins at the latest: past it, code and EFS
+    // image blocks would be written into the same blocks.
+    if (m_CodePartitionSize > m_DeviceFSStartBlock)
         SettingRefuse(m_api_p, m_code_size_str, __LINE__, kSrcFile);
     m_FSPadding = m_DeviceFSStartBlock - m_CodePartitionSize;
     BlockMapsAlloc(m_BlockMap_p, __LINE__, kSrcFile);

@@ -19,6 +19,14 @@ bool PartitionShort(u32 start, u32 end, u32 length, u32 bad)
     return static_cast<s64>(bad) + static_cast<s64>(length) > size;
 }
 
+// Refuses the setting of partition i that `format` names.
+void PartitionSettingRefuse(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const char* format, u32 i, u16 line)
+{
+    char name[48];
+    std::snprintf(name, sizeof name, format, static_cast<int>(i + v.firstNumber));
+    SettingRefuse(scheme.m_api_p, name, line, v.file);
+}
+
 } // namespace
 
 u32 PartitionRules::CountRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32 capacity)
@@ -114,6 +122,63 @@ void PartitionRules::SettingsRead(BadBlockMgr& scheme, const PARTITION_VARIANT& 
         if (v.usedInOrder && i > 0 && IsUsed(t, i) && !IsUsed(t, i - 1))
             SettingRefuse(api, startName, __LINE__, v.file);
     }
+    if (v.selectStyle == PARTITION_VARIANT::SELECT_EXACT)
+        ExactBoundsCheck(scheme, v, t);
+    LayoutCheck(scheme, v, t);
+}
+
+void PartitionRules::ExactBoundsCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t)
+{
+    FlashProgAPI* api = scheme.m_api_p;
+    const u32 devBlocks = scheme.m_dev_blocks;
+    for (u32 i = 0; i < t.count; i++) {
+        if (!IsUsed(t, i))
+            continue;
+        const u32 start = t.start[i];
+        if (static_cast<s32>(start) < 0 || start > devBlocks)
+            api->ExceptionRaise(ERR_SETTING, v.lines.startInvalid, v.file, "Partition Start Address is invalid value.");
+        // Summed wide, so that a Length that wraps the sum is refused too.
+        if (static_cast<u64>(start) + t.length[i] > devBlocks)
+            api->ExceptionRaise(ERR_SETTING, v.lines.lengthInvalid, v.file, "Partition Length is invalid value.");
+    }
+}
+
+void PartitionRules::LayoutCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t)
+{
+    const u32 devBlocks = scheme.m_dev_blocks;
+    u32 used = 0;
+    for (u32 i = 0; i < t.count; i++) {
+        if (!IsUsed(t, i))
+            continue;
+        used++;
+        // A partition without an end on the device is the map's assertion to report.
+        if (t.end[i] >= devBlocks)
+            continue;
+        // Image blocks past the partition's own blocks would be mapped into the next
+        // partition's window, or not at all.
+        const s64 size = static_cast<s64>(t.end[i]) - static_cast<s64>(t.start[i]) + 1;
+        if (t.length[i] > 0 && static_cast<s64>(t.length[i]) > size)
+            PartitionSettingRefuse(scheme, v, v.lengthName, i, __LINE__);
+        for (u32 j = 0; j < i; j++) {
+            if (!IsUsed(t, j) || t.end[j] >= devBlocks)
+                continue;
+            // Two partitions whose blocks meet would map two image blocks onto one block,
+            // whatever their lengths: each partition's map covers its blocks Start to End.
+            const u32 from = t.start[i] > t.start[j] ? t.start[i] : t.start[j];
+            const u32 to = t.end[i] < t.end[j] ? t.end[i] : t.end[j];
+            if (from <= to && t.start[i] <= t.end[i] && t.start[j] <= t.end[j])
+                PartitionSettingRefuse(scheme, v, v.startName, i, __LINE__);
+            // The gaps are measured from the partition below: one that lies lower would
+            // have its image data deselected.
+            if (v.usedInOrder && t.start[i] < t.start[j])
+                PartitionSettingRefuse(scheme, v, v.startName, i, __LINE__);
+        }
+    }
+    // A layout without a used partition programs nothing and would pass.
+    if (used == 0 && t.count == 0 && v.countName)
+        SettingRefuse(scheme.m_api_p, v.countName, __LINE__, v.file);
+    else if (used == 0)
+        PartitionSettingRefuse(scheme, v, v.startName, 0, __LINE__);
 }
 
 void PartitionRules::Select(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t,
@@ -127,7 +192,7 @@ void PartitionRules::Select(BadBlockMgr& scheme, const PARTITION_VARIANT& v, con
         WindowsSelect(scheme, t, dataShift);
         break;
     case PARTITION_VARIANT::SELECT_EXACT:
-        ExactSelect(scheme, v, t);
+        ExactSelect(scheme, t);
         break;
     }
     scheme.m_api_p->SectorSelectCommit();
@@ -175,23 +240,13 @@ void PartitionRules::WindowsSelect(BadBlockMgr& scheme, const PARTITION_TABLES& 
     }
 }
 
-void PartitionRules::ExactSelect(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t)
+void PartitionRules::ExactSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t)
 {
-    FlashProgAPI* api = scheme.m_api_p;
-    const u32 devBlocks = scheme.m_dev_blocks;
-    scheme.BlockRangeDeselect(0, devBlocks);
-    for (u32 i = 0; i < t.count; i++) {
-        if (!IsUsed(t, i))
-            continue;
-        const u32 start = t.start[i];
-        if (static_cast<s32>(start) < 0 || start > devBlocks)
-            api->ExceptionRaise(ERR_SETTING, v.lines.startInvalid, v.file, "Partition Start Address is invalid value.");
-        // Summed wide, so that a Length that wraps the sum is refused too.
-        const u64 dataEnd = static_cast<u64>(start) + t.length[i];
-        if (dataEnd > devBlocks)
-            api->ExceptionRaise(ERR_SETTING, v.lines.lengthInvalid, v.file, "Partition Length is invalid value.");
-        scheme.BlockRangeSelect(start, static_cast<u32>(dataEnd));
-    }
+    // Start and Start + Length were checked against the device with the settings.
+    scheme.BlockRangeDeselect(0, scheme.m_dev_blocks);
+    for (u32 i = 0; i < t.count; i++)
+        if (IsUsed(t, i))
+            scheme.BlockRangeSelect(t.start[i], t.start[i] + t.length[i]);
 }
 
 bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t, u32 dataShift,

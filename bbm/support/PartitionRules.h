@@ -1,8 +1,9 @@
 // The rules of the settings-defined partition layouts, written once for every family that
-// lays the image into partitions: the partition settings and their checks, the host's block
-// selection around the partitions' image blocks, the per-partition skip map with the
-// rejection of a socket short of good blocks in a partition, and the special mark pattern
-// the mark settings describe.
+// lays the image into partitions: the partition settings and their checks (every variant
+// refuses a layout whose partitions meet, that would drop image data or that places
+// nothing), the host's block selection around the partitions' image blocks, the
+// per-partition skip map with the rejection of a socket short of good blocks in a partition,
+// and the special mark pattern the mark settings describe.
 //
 // A variant is one PARTITION_VARIANT record: its setting names and their numbering, how many
 // partitions it reads, where its data starts in the image, how it checks End, whether it cuts
@@ -41,7 +42,8 @@ struct PARTITION_VARIANT {
         SELECT_WINDOWS, // every block outside each used partition's image blocks, shifted by the
                         // data offset, deselected in ascending order; one commit
         SELECT_EXACT    // every block deselected, then each used partition's image blocks
-                        // selected, Start and Start + Length checked against the device; one commit
+                        // selected, Start and Start + Length checked against the device with
+                        // the settings; one commit
     };
 
     const char* className;      // the scheme's class, named in its destructor's debug line
@@ -54,7 +56,8 @@ struct PARTITION_VARIANT {
     const char* dataOffsetName; // the required data offset in bus words, whole blocks; null: none
     END_RULE_E endRule;
     bool cutAtDeviceEnd;        // a used Start off the device is refused, a Length past it is cut
-    bool usedInOrder;           // a used partition above an unused one is refused
+    bool usedInOrder;           // a used partition above an unused one, or below the one
+                                // before it, is refused
     SELECT_STYLE_E selectStyle;
     const char* shortFormat;    // "Not enough blocks in partition %d on ...": the index from 0, the socket
     const char* file;           // the source file the errors name
@@ -84,7 +87,13 @@ public:
     static u32 DataOffsetRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32* blocks);
     // Every partition unused, empty and without bad blocks: pool memory is not cleared.
     static void TablesClear(const PARTITION_TABLES& t);
-    // Start, End and Length of each partition, its size and the variant's checks.
+    // Start, End and Length of each partition, its size and the variant's checks. Then the
+    // layout as a whole, refused ("Unexpected setting for" the setting named) when no
+    // partition is used, when a used partition's Length exceeds its size, when the blocks of
+    // two used partitions meet, and, for a variant whose gaps are measured from the partition
+    // below, when a used partition lies below the one before it: each would drop image data
+    // or put two image blocks into one block. A partition whose End is off the device is left
+    // to the map's assertion.
     static void SettingsRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t,
                              u32 dataShift);
     // The host's block selection in the variant's style, commits included.
@@ -105,7 +114,11 @@ public:
 private:
     static void GapsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t);
     static void WindowsSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t, u32 dataShift);
-    static void ExactSelect(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
+    static void ExactSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t);
+    // SELECT_EXACT: each used partition's Start, and Start + Length, on the device.
+    static void ExactBoundsCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
+    // The used partitions against each other: see SettingsRead.
+    static void LayoutCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
 };
 
 #endif
