@@ -147,7 +147,8 @@ void BadBlockMgr::Initialize()
 {
     m_api_p->SFValueGet(m_spec_func_needed_good_blk_start, &m_needed_good_blk_start);
     m_api_p->SFValueGet(m_spec_func_needed_good_blk_size, &m_needed_good_blk_size);
-    if (m_needed_good_blk_start + m_needed_good_blk_size > m_dev_blocks)
+    // Summed wide: a sum that wraps 32 bits lies past the device all the same.
+    if (static_cast<u64>(m_needed_good_blk_start) + m_needed_good_blk_size > m_dev_blocks)
         m_api_p->ExceptionRaise(ERR_SETTING, LINE_GOOD_AREA, kSrcFile, "NeededGoodBlock area exceeds device size.");
 
     m_incl_spare = 1;

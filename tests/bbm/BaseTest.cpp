@@ -83,7 +83,9 @@ TEST_F(Base, TheRequiredGoodAreaMustFitTheDevice)
     const struct {
         u32 start, size;
         bool refused;
-    } cases[] = {{1000, 30, true}, {1000, 24, false}, {0, 1025, true}, {0, 0, false}};
+    } cases[] = {{1000, 30, true},       {1000, 24, false}, {0, 1025, true}, {0, 0, false},
+                 // Sums that wrap 32 bits to a block on the device.
+                 {0xFFFFFFFF, 2, true}, {5, 0xFFFFFFFF, true}};
     for (const auto& c : cases) {
         host.SetValue("Required good block area: Start block", c.start);
         host.SetValue("Required good block area: Number of blocks", c.size);
