@@ -92,8 +92,8 @@ BadBlockMgr::BadBlockMgr(u32 dev_blocks, u32 img_blocks, u32 pages_per_blk, u32 
         m_bb_listed[d] = 0;
         m_bb_found[d] = 0;
     }
-    m_bb_work_p = nullptr;
     m_bb_mark_offset = mark_offset;
+    m_bb_work_p = nullptr;
     m_bb_table_entries = 0;
     m_rejected_mask = 0;
 }

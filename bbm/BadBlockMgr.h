@@ -286,8 +286,8 @@ public:
     BB_TABLE_ENTRY* m_bb_table_p[BB_MAX_DUTS];
     u32 m_bb_listed[BB_MAX_DUTS];
     u32 m_bb_found[BB_MAX_DUTS];
-    BB_TABLE_ENTRY* m_bb_work_p; // a scheme's scratch list (new[]); the base frees it
     u32 m_bb_mark_offset;        // 0: the algorithm keeps its own mark offset
+    BB_TABLE_ENTRY* m_bb_work_p; // a scheme's scratch list (new[]); the base frees it
 
     // --- Support for the schemes (bbm/support/SchemeSupport.cpp) --------------------------
     // The pieces many families share; a scheme's file includes support/SchemeSupport.h.

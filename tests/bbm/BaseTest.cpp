@@ -5,6 +5,8 @@
 #include "BBMgr_None_IgnoreBB.h"
 #include "BBMgr_Skip.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace bbm {
@@ -99,6 +101,40 @@ TEST_F(Base, TheRequiredGoodAreaMustFitTheDevice)
             EXPECT_EQ(s.m_needed_good_blk_size, c.size);
         }
     }
+}
+
+// The members every scheme reads stand in the record's order with nothing of the base's own
+// between them (padding aside); the base's own members follow them.
+TEST_F(Base, TheSchemesMembersStandInTheirOrderWithNothingBetween)
+{
+    PlainScheme s(Params());
+    struct Member {
+        const char* name;
+        std::uintptr_t at;
+        std::size_t size, align;
+    };
+#define MEMBER(m) Member{#m, reinterpret_cast<std::uintptr_t>(&s.m), sizeof s.m, alignof(decltype(s.m))}
+    const Member members[] = {
+        MEMBER(m_dev_blocks),           MEMBER(m_img_blocks),          MEMBER(m_die_avail_start),
+        MEMBER(m_die_img_start),        MEMBER(m_dev_avail_size),      MEMBER(m_die_avail_end),
+        MEMBER(m_die_img_end),          MEMBER(m_pages_per_blk),       MEMBER(m_page_size),
+        MEMBER(m_mainarea_sz),          MEMBER(m_spare_sz),            MEMBER(m_page_sz),
+        MEMBER(m_mainarea_sz_bytes),    MEMBER(m_spare_sz_bytes),      MEMBER(m_total_page_sz_bytes),
+        MEMBER(m_page_sz_bytes),        MEMBER(m_dev_word_size),       MEMBER(m_data_width),
+        MEMBER(m_incl_spare),           MEMBER(m_blk_bad_max),         MEMBER(m_needed_good_blk_start),
+        MEMBER(m_needed_good_blk_size), MEMBER(m_bbm_initialized),     MEMBER(m_api_p),
+        MEMBER(m_bb_table_p),           MEMBER(m_bb_listed),           MEMBER(m_bb_found),
+        MEMBER(m_bb_mark_offset),
+    };
+    const Member work = MEMBER(m_bb_work_p);
+#undef MEMBER
+    for (std::size_t i = 1; i < sizeof members / sizeof members[0]; i++) {
+        const Member& before = members[i - 1];
+        const Member& m = members[i];
+        const std::uintptr_t end = before.at + before.size;
+        EXPECT_EQ(m.at, (end + m.align - 1) / m.align * m.align) << m.name << " does not follow " << before.name;
+    }
+    EXPECT_GT(work.at, members[sizeof members / sizeof members[0] - 1].at);
 }
 
 TEST_F(Base, TheSpareAreaChoiceIsLogged)

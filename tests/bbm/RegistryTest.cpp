@@ -233,6 +233,22 @@ TEST_F(Registry, TheListingNamesEveryScheme)
         EXPECT_NE(text.find(r.name), std::string::npos) << r.name;
 }
 
+// The units register in the order they are linked: "None" and "Skip Bad Blocks" first, and the
+// listing starts with them.
+TEST_F(Registry, NoneAndSkipAreRegisteredFirst)
+{
+    ASSERT_GE(BadBlockMgr::iNumBBQEntries, 2);
+    EXPECT_EQ(IdOf(BadBlockMgr::BBQ_Ptrs[0]), 0u);
+    EXPECT_EQ(IdOf(BadBlockMgr::BBQ_Ptrs[1]), 1u);
+    sim::DebugClear();
+    BadBlockMgr::GetAllBBSchemes();
+    char none[200], skip[200];
+    std::snprintf(none, sizeof none, "    %-30s\tID=0x%2X  FileName=%-20s\n", "None", 0, "..\\BBMgr_None");
+    std::snprintf(skip, sizeof skip, "    %-30s\tID=0x%2X  FileName=%-20s\n", "Skip Bad Blocks", 1, "..\\BBMgr_Skip");
+    EXPECT_EQ(sim::DebugText().find(std::string("Registered Bad Blocking schemes are:\n") + none + skip), 0u)
+        << sim::DebugText();
+}
+
 TEST_F(Registry, AListingEntryThatFailsAQuestionIsReported)
 {
     RegistrySandbox sandbox;
