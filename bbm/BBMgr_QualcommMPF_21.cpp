@@ -33,7 +33,8 @@ const PARTITION_VARIANT kQualcommMPF21 = {
     "Not enough blocks in partition %d on DUT%d \n",
     kSrcFile, kSrcFile,
     {LINE_MISSING_COUNT, LINE_NO_PARTITIONS, LINE_MISSING_OFFSET, LINE_OFFSET_NOT_BLOCK, LINE_MISSING_START,
-     LINE_MISSING_END, LINE_MISSING_LENGTH, LINE_END_PAST_DEVICE, 0, 0, LINE_ASSERT_END, LINE_ASSERT_START},
+     LINE_MISSING_END, LINE_MISSING_LENGTH, LINE_END_PAST_DEVICE, 0, 0, LINE_ASSERT_END, LINE_ASSERT_START,
+     LINE_BUS_WIDTH},
 };
 
 } // namespace
@@ -105,7 +106,7 @@ void BBMgr_QualcommMPF_21::PartitionTablesAlloc(u32 n)
     }
     if (!ok) {
         PartitionTablesFree();
-        MemoryRefuse(m_api_p, "partition table", __LINE__, kSrcFile);
+        MemoryRefuse(m_api_p, "partition table", __LINE__, m_variant_p->file);
     }
     m_num_partitions = n;
     PartitionRules::TablesClear(Tables());
@@ -123,12 +124,17 @@ PARTITION_TABLES BBMgr_QualcommMPF_21::Tables()
 void BBMgr_QualcommMPF_21::Initialize()
 {
     BadBlockMgr::Initialize();
-    const u32 n = PartitionRules::CountRead(*this, *m_variant_p, 0);
-    m_DataOffset = PartitionRules::DataOffsetRead(*this, *m_variant_p, &m_DataOffsetBlocks);
+    PartitionsInitialize();
+}
+
+void BBMgr_QualcommMPF_21::PartitionsInitialize()
+{
+    const u32 n = PartitionRules::CountRead(*this, *m_variant_p, 0, this);
+    m_DataOffset = PartitionRules::DataOffsetRead(*this, *m_variant_p, &m_DataOffsetBlocks, this);
     PartitionTablesAlloc(n);
-    PartitionRules::SettingsRead(*this, *m_variant_p, Tables(), m_DataOffsetBlocks);
+    PartitionRules::SettingsRead(*this, *m_variant_p, Tables(), m_DataOffsetBlocks, this);
     SelectionSet();
-    BlockMapsAlloc(m_BlockMap_p, __LINE__, kSrcFile);
+    BlockMapsAlloc(m_BlockMap_p, __LINE__, m_variant_p->file);
     SpecialBBmarkBuild();
 }
 
@@ -141,7 +147,8 @@ void BBMgr_QualcommMPF_21::SpecialBBmarkBuild()
 {
     if (m_SpecialBBmark_p)
         return;
-    u16* pattern = MarkPatternAlloc(MPF21_MARK_ENTRIES, __LINE__, kSrcFile);
+    const char* file = m_variant_p->file;
+    u16* pattern = MarkPatternAlloc(MPF21_MARK_ENTRIES, __LINE__, file);
     if (!pattern)
         return;
     m_SpecialBBmark_p = pattern;
@@ -149,13 +156,22 @@ void BBMgr_QualcommMPF_21::SpecialBBmarkBuild()
     const u32 q = (m_page_size == 512 && m_dev_word_size == 1) ? 5 : 0;
     u32 position = q;
     m_api_p->SFValueGet("BB Mark position", &position);
-    const u16 mark = MarkCodeForBus(LINE_BUS_WIDTH, kSrcFile);
-    // A byte offset into the spare area: one entry per bus word.
-    const u32 entry = position / m_dev_word_size;
+    const u16 mark = MarkCodeForBus(m_variant_p->lines.busWidth, file);
+    const u32 entry = MarkPositionEntry(position);
     if (entry >= MPF21_MARK_ENTRIES - 1)
-        SettingRefuse(m_api_p, "BB Mark position", __LINE__, kSrcFile);
+        SettingRefuse(m_api_p, "BB Mark position", __LINE__, file);
     pattern[q] = mark;
     pattern[entry] = mark;
+}
+
+u32 BBMgr_QualcommMPF_21::MarkPositionEntry(u32 position)
+{
+    return position / m_dev_word_size;
+}
+
+bool BBMgr_QualcommMPF_21::PartitionCheck(u32 dut, u32 partition, u32 bad)
+{
+    return PartitionRules::ShortCheck(*this, *m_variant_p, Tables(), dut, partition, bad);
 }
 
 bool BBMgr_QualcommMPF_21::IsPartitionUsed(u32 partition)
@@ -165,7 +181,8 @@ bool BBMgr_QualcommMPF_21::IsPartitionUsed(u32 partition)
 
 void BBMgr_QualcommMPF_21::MapBlocks()
 {
-    m_bMapReportRefused = !PartitionRules::Map(*this, *m_variant_p, Tables(), m_DataOffsetBlocks, m_BlockMap_p);
+    m_bMapReportRefused =
+        !PartitionRules::Map(*this, *m_variant_p, Tables(), m_DataOffsetBlocks, m_BlockMap_p, this);
 }
 
 bool BBMgr_QualcommMPF_21::BadBlocksReadNotify()

@@ -7,7 +7,28 @@
 #include "BBMgr_Qualcomm.h"
 #include "support/PartitionRules.h"
 
-class BBMgr_QualcommMPF_21 : public BBMgr_Qualcomm {
+// The record of a variant of these partitions: the settings, data offset, End rule, cut at the
+// device end and selection of scheme 115, with the variant's class, "Not enough blocks" line
+// and file; every error of its settings and maps names `line`.
+constexpr PARTITION_VARIANT QualcommMPF21Variant(const char* className, const char* shortFormat, const char* file,
+                                                 u16 line)
+{
+    return {className,
+            "QMP Partition %d Start", "QMP Partition %d End", "QMP Partition %d Length", 0,
+            "QMP Max Partitions", true,
+            "QMP Data Offset",
+            PARTITION_VARIANT::END_ON_DEVICE,
+            true,  // cut at the device's end
+            false, // an unused partition selects nothing
+            PARTITION_VARIANT::SELECT_WINDOWS,
+            shortFormat,
+            file, file,
+            {line, line, line, line, line, line, line, line, line, line, line, line, line}};
+}
+
+// The variants of these partitions (their own schemes, with their own classes) pass their
+// record to the protected constructor and add their rules through the partition hooks.
+class BBMgr_QualcommMPF_21 : public BBMgr_Qualcomm, protected PartitionHooks {
 public:
     enum { MPF21_MARK_ENTRIES = 64 };
 
@@ -32,11 +53,19 @@ protected:
     // the destructor's debug line.
     BBMgr_QualcommMPF_21(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant);
 
-    // The steps of Initialize.
-    void PartitionTablesAlloc(u32 n);
+    // Initialize after BadBlockMgr::Initialize: the settings, the selection, the maps and the
+    // pattern.
+    void PartitionsInitialize();
+    // Its steps. A variant with tables of its own allocates them with the others.
+    virtual void PartitionTablesAlloc(u32 n);
     void PartitionTablesFree();
     void SelectionSet();
     void SpecialBBmarkBuild();
+    // The pattern's entry for the setting "BB Mark position", a byte offset into the spare
+    // area: one entry per bus word.
+    virtual u32 MarkPositionEntry(u32 position);
+    // The common check: a partition short of good blocks fails the socket.
+    virtual bool PartitionCheck(u32 dut, u32 partition, u32 bad);
     // The partition members as the rules take them.
     PARTITION_TABLES Tables();
 

@@ -29,12 +29,14 @@ void PartitionSettingRefuse(BadBlockMgr& scheme, const PARTITION_VARIANT& v, con
 
 } // namespace
 
-u32 PartitionRules::CountRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32 capacity)
+u32 PartitionRules::CountRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32 capacity, PartitionHooks* hooks)
 {
     if (!v.countName)
         return capacity;
     u32 n = 0;
     scheme.SFValueGetPrivate(v.countName, &n, v.lines.missingCount, v.lookupFile);
+    if (hooks)
+        hooks->PartitionCountRead(n);
     if (n == 0 && v.zeroCountRefused)
         scheme.m_api_p->ExceptionRaise(ERR_SETTING, v.lines.zeroCount, v.file,
                                        "Image Error: Number of Partitions set to 0.");
@@ -44,13 +46,16 @@ u32 PartitionRules::CountRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u
     return n;
 }
 
-u32 PartitionRules::DataOffsetRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32* blocks)
+u32 PartitionRules::DataOffsetRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32* blocks,
+                                   PartitionHooks* hooks)
 {
     *blocks = 0;
     if (!v.dataOffsetName)
         return 0;
     u32 offset = 0;
     scheme.SFValueGetPrivate(v.dataOffsetName, &offset, v.lines.missingOffset, v.lookupFile);
+    if (hooks)
+        hooks->PartitionDataOffsetRead(offset);
     // A block of the image in bus words, spare area included.
     const u32 blockWords = (scheme.m_page_size + scheme.m_spare_sz) * scheme.m_pages_per_blk;
     if (blockWords == 0 || offset % blockWords != 0)
@@ -84,7 +89,7 @@ bool PartitionRules::IsUsed(const PARTITION_TABLES& t, u32 partition)
 }
 
 void PartitionRules::SettingsRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t,
-                                  u32 dataShift)
+                                  u32 dataShift, PartitionHooks* hooks)
 {
     FlashProgAPI* api = scheme.m_api_p;
     const u32 devBlocks = scheme.m_dev_blocks;
@@ -97,6 +102,8 @@ void PartitionRules::SettingsRead(BadBlockMgr& scheme, const PARTITION_VARIANT& 
         scheme.SFValueGetPrivate(startName, &t.start[i], v.lines.missingStart, v.lookupFile);
         scheme.SFValueGetPrivate(endName, &t.end[i], v.lines.missingEnd, v.lookupFile);
         scheme.SFValueGetPrivate(lengthName, &t.length[i], v.lines.missingLength, v.lookupFile);
+        if (hooks)
+            hooks->PartitionSettingsRead(i, number);
         t.size[i] = t.end[i] - t.start[i] + 1;
         const bool endOff = v.endRule == PARTITION_VARIANT::END_ON_DEVICE ? t.end[i] >= devBlocks : t.end[i] > devBlocks;
         if (endOff && t.end[i] != kNoBlock)
@@ -249,14 +256,31 @@ void PartitionRules::ExactSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t)
             scheme.BlockRangeSelect(t.start[i], t.start[i] + t.length[i]);
 }
 
+bool PartitionRules::ShortCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t,
+                                u32 dut, u32 partition, u32 bad)
+{
+    if (!PartitionShort(t.start[partition], t.end[partition], t.length[partition], bad))
+        return true;
+    return scheme.SocketReject(dut, BadBlockMgr::REJECT_EACH, 0, v.shortFormat, static_cast<int>(partition),
+                               static_cast<int>(BadBlockMgr::SocketLabel(dut)));
+}
+
+void PartitionRules::InPlacePlace(BadBlockMgr& scheme, u32 dut, u32 first, u32 last, u32 physStart, u32* map)
+{
+    for (u64 l = first, p = physStart; l <= last && l < scheme.m_dev_blocks && p < scheme.m_dev_blocks; l++, p++) {
+        const u32 block = static_cast<u32>(p);
+        map[l] = scheme.ListedBadBlocksCount(dut, block, block) ? BadBlockMgr::BB_NO_BLOCK : block;
+    }
+}
+
 bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t, u32 dataShift,
-                         u32* const* maps)
+                         u32* const* maps, PartitionHooks* hooks)
 {
     const u32 devBlocks = scheme.m_dev_blocks;
     bool socketsLeft = true;
     for (u32 d = 0; d < BadBlockMgr::BB_MAX_DUTS; d++) {
         u32* map = maps[d];
-        if (!map || !t.start)
+        if (!map || !t.start || (hooks && !hooks->PartitionDutMapped(d)))
             continue;
         scheme.BlockMapClear(map);
         for (u32 i = 0; t.badBlocks[d] && i < t.count; i++)
@@ -265,13 +289,21 @@ bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const 
             if (!IsUsed(t, i))
                 continue;
             const u32 start = t.start[i], end = t.end[i];
+            // Image block Start + dataShift holds the partition's first block, written to
+            // device block Start; the window ends at the device's last logical block.
+            const u64 first = static_cast<u64>(start) + dataShift;
+            const u64 last = static_cast<u64>(end) + dataShift;
+            const u32 lastOnDevice = last < devBlocks ? static_cast<u32>(last) : devBlocks - 1;
+            if (hooks && !hooks->PartitionSkipped(i)) {
+                if (start <= end && end < devBlocks && first < devBlocks)
+                    InPlacePlace(scheme, d, static_cast<u32>(first), lastOnDevice, start, map);
+                continue;
+            }
             const u32 bad = scheme.ListedBadBlocksCount(d, start, end);
             if (t.badBlocks[d])
                 t.badBlocks[d][i] = bad;
             // The socket is dropped and the partition is mapped all the same.
-            if (PartitionShort(start, end, t.length[i], bad) &&
-                !scheme.SocketReject(d, BadBlockMgr::REJECT_EACH, 0, v.shortFormat, static_cast<int>(i),
-                                     static_cast<int>(BadBlockMgr::SocketLabel(d))))
+            if (!(hooks ? hooks->PartitionCheck(d, i, bad) : ShortCheck(scheme, v, t, d, i, bad)))
                 socketsLeft = false;
             if (end >= devBlocks) {
                 ExcErrorMsg(ERR_ASSERT, v.lines.assertEnd, v.lookupFile, "assert failed: endPart<m_dev_blocks");
@@ -281,16 +313,9 @@ bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const 
                 ExcErrorMsg(ERR_ASSERT, v.lines.assertStart, v.lookupFile, "assert failed: logBlock>=0");
                 continue;
             }
-            if (start > end)
+            if (start > end || first >= devBlocks)
                 continue;
-            // Image block Start + dataShift holds the partition's first block, written to
-            // device block Start; the window ends at the device's last logical block.
-            const u64 first = static_cast<u64>(start) + dataShift;
-            const u64 last = static_cast<u64>(end) + dataShift;
-            if (first >= devBlocks)
-                continue;
-            scheme.SkipWalk(d, static_cast<u32>(first), last < devBlocks ? static_cast<u32>(last) : devBlocks - 1,
-                            start, map);
+            scheme.SkipWalk(d, static_cast<u32>(first), lastOnDevice, start, map);
         }
     }
     return socketsLeft;

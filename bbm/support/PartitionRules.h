@@ -10,7 +10,9 @@
 // a partition at the device's end, how it selects, its "Not enough blocks" line, and the
 // files and lines its errors name. A new variant is a new record. The scheme keeps its
 // partition tables in its own members (fixed arrays or allocated ones) and lends them to the
-// rules as a PARTITION_TABLES view.
+// rules as a PARTITION_TABLES view. A class whose rules add to the common ones (a setting per
+// partition, a check of its own, a partition written in place) also lends the rules its
+// PartitionHooks.
 #ifndef SUPPORT_PARTITION_RULES_H
 #define SUPPORT_PARTITION_RULES_H
 
@@ -25,6 +27,7 @@ struct PARTITION_LINES {
     u16 endPastDevice;                 // "Partition End Address exceeds device size."
     u16 startInvalid, lengthInvalid;   // SELECT_EXACT: Start, or Start + Length, off the device
     u16 assertEnd, assertStart;        // the map's "assert failed: endPart<m_dev_blocks" / "...logBlock>=0"
+    u16 busWidth = 0;                  // a scheme's own pattern: neither x8 nor x16
 };
 
 struct PARTITION_VARIANT {
@@ -76,15 +79,42 @@ struct PARTITION_TABLES {
     u32 count;   // partitions in the tables
 };
 
+// What a variant's class adds to the common rules while they read its settings and build its
+// maps. A class that adds nothing passes no hooks; the defaults below change nothing.
+class PartitionHooks {
+public:
+    // The count setting has been read.
+    virtual void PartitionCountRead(u32 /*count*/) {}
+    // The data offset has been read, in bus words.
+    virtual void PartitionDataOffsetRead(u32 /*words*/) {}
+    // Partition i's Start, End and Length have been read, with `number` in their names, and
+    // are about to be checked.
+    virtual void PartitionSettingsRead(u32 /*partition*/, int /*number*/) {}
+    // Whether DUT d's map is built; false leaves the map as it is.
+    virtual bool PartitionDutMapped(u32 /*dut*/) { return true; }
+    // Whether used partition i goes by the skip rule; false: each of its blocks is written in
+    // place, a bad one is left out, and no socket is failed on its account.
+    virtual bool PartitionSkipped(u32 /*partition*/) { return true; }
+    // The checks of used partition i on DUT d, `bad` of its blocks listed bad, each failed
+    // one rejecting the socket; PartitionRules::ShortCheck is the common one. False when a
+    // rejection found no socket left.
+    virtual bool PartitionCheck(u32 dut, u32 partition, u32 bad) = 0;
+
+protected:
+    ~PartitionHooks() {}
+};
+
 class PartitionRules {
 public:
     // The number of partitions the variant reads: its count setting, or `capacity` (the
     // tables' size) without one. A count the device, or the tables when `capacity` is not 0,
     // cannot hold is refused; 0 says the scheme sizes its tables to the count.
-    static u32 CountRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32 capacity);
+    static u32 CountRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32 capacity,
+                         PartitionHooks* hooks = nullptr);
     // The variant's data offset in bus words (0 without one) and in whole blocks, through
     // `blocks`; the offset's blocks are deselected, as they are never programmed.
-    static u32 DataOffsetRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32* blocks);
+    static u32 DataOffsetRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, u32* blocks,
+                              PartitionHooks* hooks = nullptr);
     // Every partition unused, empty and without bad blocks: pool memory is not cleared.
     static void TablesClear(const PARTITION_TABLES& t);
     // Start, End and Length of each partition, its size and the variant's checks. Then the
@@ -95,14 +125,21 @@ public:
     // or put two image blocks into one block. A partition whose End is off the device is left
     // to the map's assertion.
     static void SettingsRead(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t,
-                             u32 dataShift);
+                             u32 dataShift, PartitionHooks* hooks = nullptr);
     // The host's block selection in the variant's style, commits included.
     static void Select(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t, u32 dataShift);
     // Every DUT's map from its bad-block list: each used partition's bad blocks are counted,
     // a DUT short of good blocks in one is rejected (once for each such partition) and the
-    // partition is walked all the same. False when a rejection found no socket left.
+    // partition is walked all the same. Image block Start + dataShift onwards go from device
+    // block Start on. With hooks, their checks take the place of the shortage check. False
+    // when a rejection found no socket left.
     static bool Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t, u32 dataShift,
-                    u32* const* maps);
+                    u32* const* maps, PartitionHooks* hooks = nullptr);
+    // The common check of used partition i on DUT d with `bad` listed bad blocks in it: short
+    // of good blocks for its Length (a Length above its size always is), the socket is
+    // rejected with the variant's line. False when the host found no socket left.
+    static bool ShortCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t, u32 dut,
+                           u32 partition, u32 bad);
     static bool IsUsed(const PARTITION_TABLES& t, u32 partition);
 
     // The codes the mark settings ("Special BB Mark Valid", "Bad Block Marker Offset", "Bad
@@ -119,6 +156,7 @@ private:
     static void ExactBoundsCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
     // The used partitions against each other: see SettingsRead.
     static void LayoutCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
+    static void InPlacePlace(BadBlockMgr& scheme, u32 dut, u32 first, u32 last, u32 physStart, u32* map);
 };
 
 #endif

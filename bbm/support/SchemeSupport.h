@@ -34,7 +34,10 @@
 //            { return new (ALIGNED_BUF_POOL) BBMgr_Foo(BB_SCHEME_ARGS(p), 0); }
 //            BBMgr_Foo(BB_SCHEME_CTOR_PARAMS) : BBMgr_QualcommMPF(BB_SCHEME_CTOR_ARGS, kFoo) {}
 //        };
-//    with overrides only for what its Part adds (its mark pattern, its page data).
+//    with overrides only for what its Part adds (its mark pattern, its page data). A variant
+//    of scheme 115's v2.1 partitions takes its record from QualcommMPF21Variant and adds its
+//    rules through the PartitionHooks that BBMgr_QualcommMPF_21 lends the rules (scheme 298's
+//    limit areas, 316's maxima, 182's partition 0 in place).
 // 7. Codes: the shared cores of codes/ (HammingParity, GF(2^m), BCH, Reed-Solomon, CRC), the
 //    Part's named function a thin layer on top.
 // 8. The one-line registration at the end of the file (BBSchemeRegister.h), a row in the

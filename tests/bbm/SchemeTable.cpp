@@ -32,6 +32,10 @@
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
 #include "mpf/BBMgr_Mixed_MM2012.h"
+#include "mpf/BBMgr_NC_L300_04.h"
+#include "mpf/BBMgr_QMP_v21_En_with_BB_Limitation.h"
+#include "mpf/BBMgr_QualcommMPF_21_MaxBB.h"
+#include "mpf/BBMgr_QualcommMultiFormat_21.h"
 #include "mpf/BBMgr_TD_HIFFS.h"
 
 namespace bbm {
@@ -49,6 +53,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), {}},
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
+        {182, "NComputing L300 0.4", &typeid(BBMgr_NC_L300_04), {}},
         {210, "Datalight FlashFX Pro 4.1", &typeid(BBMgrDatalight_v41), {}},
         {212, "FlashFX Pro 4.1 with OMAP", &typeid(BBMgrDatalight_v41_OMAP), {}},
         {214, "MTK_MTD_MP", &typeid(BBMgr_TD_HIFFS), {}},
@@ -64,8 +69,11 @@ const std::vector<SchemeRow>& SchemeRows()
         {293, "QMP with Partial OOB Region", &typeid(BBMgr_QualcommMPF_21), {}},
         {294, "Harman Multiple Partition v4.1", &typeid(BBMgr_QualcommMPF), {}},
         {296, "MP with MX6 BCH ECC", &typeid(BBMgr_QualcommMPF), {}},
+        {298, "QMP v21 En with BB Limitation", &typeid(BBMgr_QMP_v21_En_with_BB_Limitation), {}},
         {299, "Skip Bad Blocks with ECC", &typeid(BBMgr_Skip), {}},
+        {306, "Qualcomm Multi PartFormat 2.1", &typeid(BBMgr_QualcommMultiFormat_21), {}},
         {315, "Skip BB With Hamming Ecc", &typeid(BBMgr_Skip), {}},
+        {316, "QMP v2.1 with Max Bad Blocks", &typeid(BBMgr_QualcommMPF_21_MaxBB), {}},
     };
     return rows;
 }

@@ -37,6 +37,21 @@ TEST_P(SchemeJobTest, RunsOrEndsWithTheSchemesLine)
 
 const char kPass[] = "socket 1: PASS\nsocket 2: PASS\nsocket 3: PASS\nsocket 4: PASS\n";
 
+// One v2.1 partition over blocks 0-9 holding the image's four blocks, then `more`.
+std::vector<std::string> V21(u32 id, const std::vector<std::string>& more = {})
+{
+    std::vector<std::string> sets = {"Bad block handling type=" + std::to_string(id), "QMP Max Partitions=1",
+                                     "QMP Data Offset=0", "QMP Partition 0 Start=0", "QMP Partition 0 End=9",
+                                     "QMP Partition 0 Length=4"};
+    sets.insert(sets.end(), more.begin(), more.end());
+    return sets;
+}
+
+std::vector<std::string> V21Missing(const char* file, const char* setting)
+{
+    return {"Initialize ended with error 553, line ", std::string(" of ") + file + ": Missing parameter: " + setting + "\n"};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Schemes, SchemeJobTest,
     ::testing::Values(
@@ -52,7 +67,34 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Bad block handling type=247", "Special partition end block=70000"},
                   2,
                   {"of BBMgr_Skip_BBT.cpp: Unexpected setting for Special partition end block\n"}},
-        SchemeJob{"238", {"Bad block handling type=238"}, 0, {kPass}}),
+        SchemeJob{"238", {"Bad block handling type=238"}, 0, {kPass}},
+        SchemeJob{"298", V21(298), 0, {kPass}},
+        SchemeJob{"298 with a limit area socket 3 is over",
+                  V21(298, {"BBL Partition 1 Start=0", "BBL Partition 1 End=9", "BBL Partition 1 Maximum Num of BB Allowed=1"}),
+                  1,
+                  {"socket 1: PASS\nsocket 2: PASS\nsocket 3: FAIL in PowerUp", "socket 4: PASS\n"}},
+        SchemeJob{"298 without its partitions",
+                  {"Bad block handling type=298"},
+                  2,
+                  V21Missing("BBMgr_QMP_v21_En_with_BB_Limitation.cpp", "QMP Max Partitions")},
+        SchemeJob{"306", V21(306), 0, {kPass, "QMP Partition 0 Length = 0x4\n"}},
+        SchemeJob{"306 without its partitions",
+                  {"Bad block handling type=306"},
+                  2,
+                  V21Missing("BBMgr_QualcommMultiFormat_21.cpp", "QMP Max Partitions")},
+        SchemeJob{"316", V21(316, {"QMP Partition 0 Attribute=2"}), 0, {kPass}},
+        SchemeJob{"316 with a maximum socket 3 is over",
+                  V21(316, {"QMP Partition 0 Attribute=1"}),
+                  1,
+                  {"socket 1: PASS\nsocket 2: PASS\nsocket 3: FAIL in PowerUp", "socket 4: PASS\n",
+                   "Not enough blocks in partition 0 on Skt3"}},
+        SchemeJob{"316 without its maximum", V21(316), 2,
+                  V21Missing("BBMgr_QualcommMPF_21_MaxBB.cpp", "QMP Partition 0 Attribute")},
+        SchemeJob{"182", V21(182), 0, {kPass}},
+        SchemeJob{"182 without its partitions",
+                  {"Bad block handling type=182"},
+                  2,
+                  V21Missing("BBMgr_NC_L300_04.cpp", "QMP Max Partitions")}),
     [](const ::testing::TestParamInfo<SchemeJob>& i) { return clitest::TestName(i.param.what); });
 
 } // namespace

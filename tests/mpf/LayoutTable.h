@@ -34,13 +34,15 @@ struct LayoutCase {
     BlockList bad[4];
     std::vector<Span> selected; // the blocks that keep the host's selection
     // Where the selected blocks that the algorithm walks land, per DUT. A DUT without
-    // segments takes every such block to the block `shift` below it.
+    // segments takes every such block to the block `shift` below it; a selected block no
+    // segment covers has no place on that DUT (Nowhere: none has).
     std::vector<Seg> places[4];
     u32 shift;
     u8 rejected;                    // DUTs dropped
     std::vector<std::string> lines; // the scheme's event-log lines, in order
     bool refused;                   // no socket was left
     std::vector<Span> hostDeselected; // blocks the job had deselected before the scheme
+    u8 dutsInJob = 0x0F;              // the DUTs that hold chips (the others are inactive)
 };
 
 // The row's test name, and how a failure prints the row.
@@ -67,6 +69,28 @@ inline std::vector<std::string> Short(const char* format, const std::vector<std:
 
 const char kShortSkt[] = "Not enough blocks in partition %d on SKT %d \n";
 const char kShortDut[] = "Not enough blocks in partition %d on DUT%d \n";
+const char kShortSkt316[] = "Not enough blocks in partition %d on Skt%d \n";
+
+// A DUT on which no logical block has a place.
+const std::vector<Seg> Nowhere = {{0, 0, 0}};
+
+// Scheme 298's line for a socket over a limit area's maximum, as the event log takes it: in
+// lines of at most 85 characters.
+inline std::vector<std::string> OverLimit(int area, int socket)
+{
+    char text[100];
+    std::snprintf(text, sizeof text,
+                  "Actual numbers of BB are over max number of BB allowed in the Special Area  %d on DUT%d \n", area,
+                  socket);
+    const std::string t = text;
+    return {t.substr(0, 85), t.substr(85)};
+}
+
+inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 // Sixteen partitions of 64 blocks, each with 60 image blocks.
 inline std::vector<Part> SixteenParts()
@@ -287,6 +311,133 @@ inline std::vector<LayoutCase> LayoutCases()
          1,
          0,
          {"QMP Partition 0 Length runs past the device end, cut to 23 blocks"},
+         false,
+         {}},
+        // --- 298, 306, 316, 182: the v2.1 partitions, each with its own rule -------------------
+        {"298: a limit area over its maximum drops that socket alone; an unused partition's area is not looked at",
+         298,
+         Parts21({{0, 19, 16}, {20, 39, 16}}, 0) + Limit(1, 0, 9, 1) + Limit(2, 20, 39, 0) + Limit(3, 0, 1024, 0),
+         {{2, 4}, {25}, {12}, {}},
+         {{0, 16}, {20, 16}},
+         {{{0, 2, 0}, {2, 1, 3}, {3, 13, 5}, {20, 16, 20}},
+          {{0, 16, 0}, {20, 5, 20}, {25, 11, 26}},
+          {{0, 12, 0}, {12, 4, 13}, {20, 16, 20}},
+          {}},
+         0,
+         0x3,
+         OverLimit(1, 4) + OverLimit(2, 3),
+         false,
+         {}},
+        {"298: over a limit area and short of spare room, two lines; behind a data offset",
+         298,
+         Parts21({{0, 9, 8}, {10, 19, 8}}, 1) + Limit(1, 0, 9, 1),
+         {{}, {}, {}, {2, 3, 4}},
+         {{1, 8}, {11, 8}},
+         {{}, {}, {}, {{1, 2, 0}, {3, 6, 5}, {11, 8, 10}}},
+         1,
+         0x8,
+         OverLimit(1, 1) + Short(kShortDut, {{0, 1}}),
+         false,
+         {}},
+        {"298: a data offset with image blocks up to the partition's end",
+         298,
+         Parts21({{0, 9, 10}, {10, 19, 9}}, 2),
+         {{}, {12}, {}, {}},
+         {{2, 19}},
+         {{}, {{2, 10, 0}, {12, 2, 10}, {14, 7, 13}}, {}, {}},
+         2,
+         0,
+         {},
+         false,
+         {}},
+        {"306: bit 31 of a Length is ignored; the count, the offset and each Length are posted",
+         306,
+         Parts21({{0, 9, 0x80000008}, {10, 19, 8}}, 1),
+         {{}, {5}, {}, {}},
+         {{1, 8}, {11, 8}},
+         {{}, {{1, 5, 0}, {6, 3, 6}, {11, 8, 10}}, {}, {}},
+         1,
+         0,
+         {"m_num_partitions = 2\n", "m_data_offset = 135168\n", "QMP Partition 0 Length = 0x8\n",
+          "QMP Partition 1 Length = 0x8\n"},
+         false,
+         {}},
+        {"306: a flagged Length past the device is cut once its flag is cleared",
+         306,
+         Parts21({{1000, 1023, 0x8000001E}}, 0),
+         {{}, {}, {}, {}},
+         {{1000, 24}},
+         {},
+         0,
+         0,
+         {"m_num_partitions = 1\n", "m_data_offset = 0\n", "QMP Partition 0 Length = 0x1e\n",
+          "QMP Partition 0 Length runs past the device end, cut to 24 blocks"},
+         false,
+         {}},
+        {"316: one socket over a partition's maximum, one short of good blocks, one both with one line",
+         316,
+         Parts21({{0, 19, 16}, {20, 39, 18}}, 0) + Attributes({1, 3}),
+         {{2, 4}, {22, 24, 26}, {12}, {21, 22, 23, 24}},
+         {{0, 16}, {20, 18}},
+         {{{0, 2, 0}, {2, 1, 3}, {3, 13, 5}, {20, 18, 20}},
+          {{0, 16, 0}, {20, 2, 20}, {22, 1, 23}, {23, 1, 25}, {24, 14, 27}},
+          {{0, 12, 0}, {12, 4, 13}, {20, 18, 20}},
+          {{0, 16, 0}, {20, 1, 20}, {21, 17, 25}}},
+         0,
+         0xB,
+         Short(kShortSkt316, {{0, 4}, {1, 3}, {1, 1}}),
+         false,
+         {}},
+        {"316: a socket without a chip is neither mapped nor failed",
+         316,
+         Parts21({{0, 9, 8}}, 0) + Attributes({0}),
+         {{5}, {}, {}, {3}},
+         {{0, 8}},
+         {{{0, 5, 0}, {5, 3, 6}}, {}, {}, Nowhere},
+         0,
+         0x1,
+         Short(kShortSkt316, {{0, 4}}),
+         false,
+         {},
+         0x7},
+        {"182: partition 0 in place up to its End block, a bad block there left out; the others skip",
+         182,
+         Parts21({{0, 9, 10}, {10, 29, 16}}, 0),
+         {{3}, {12}, {9}, {}},
+         {{0, 26}},
+         {{{0, 3, 0}, {4, 6, 4}, {10, 16, 10}},
+          {{0, 10, 0}, {10, 2, 10}, {12, 14, 13}},
+          {{0, 9, 0}, {10, 16, 10}},
+          {}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"182: block 7 bad fails the socket once for each partition from 1 on",
+         182,
+         Parts21({{0, 9, 10}, {10, 29, 15}, {30, 49, 15}}, 0),
+         {{}, {7}, {20, 21, 22, 23, 24, 25}, {}},
+         {{0, 25}, {30, 15}},
+         {{},
+          {{0, 7, 0}, {8, 2, 8}, {10, 15, 10}, {30, 15, 30}},
+          {{0, 10, 0}, {10, 10, 10}, {20, 5, 26}, {30, 15, 30}},
+          {}},
+         0,
+         0x6,
+         std::vector<std::string>{"Block#7 is bad on DUT3 \n", "Block#7 is bad on DUT3 \n"} +
+             Short(kShortDut, {{1, 2}}),
+         false,
+         {}},
+        {"182: block 7 bad with partition 0 alone fails nothing; partition 0 behind a data offset",
+         182,
+         Parts21({{0, 99, 100}}, 1),
+         {{7}, {}, {}, {}},
+         {{1, 100}},
+         {{{1, 7, 0}, {9, 92, 8}}, {}, {}, {}},
+         1,
+         0,
+         {},
          false,
          {}},
         // --- 9: code region, padding, EFS region ---------------------------------------------

@@ -52,6 +52,22 @@ inline Settings Parts21(const std::vector<Part>& parts, u32 offsetBlocks, u32 co
     return s;
 }
 
+// The bad-block limit area numbered `number` (from 1) of scheme 298.
+inline Settings Limit(u32 number, u32 start, u32 end, u32 maxBad)
+{
+    const std::string n = "BBL Partition " + std::to_string(number);
+    return {{n + " Start", start}, {n + " End", end}, {n + " Maximum Num of BB Allowed", maxBad}};
+}
+
+// Scheme 316's bad-block maximum of each partition, numbered from 0.
+inline Settings Attributes(const std::vector<u32>& maxBad)
+{
+    Settings s;
+    for (u32 i = 0; i < maxBad.size(); i++)
+        s.push_back({"QMP Partition " + std::to_string(i) + " Attribute", maxBad[i]});
+    return s;
+}
+
 inline Settings operator+(Settings a, const Settings& b)
 {
     a.insert(a.end(), b.begin(), b.end());

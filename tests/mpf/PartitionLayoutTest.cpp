@@ -20,6 +20,7 @@ TEST_P(LayoutRow, SelectionPlacesAndRejectedSockets)
     host.SelectRange(1, 0, 1024, true);
     for (const Span& r : c.hostDeselected)
         host.SelectRange(1, r.first, r.count, false);
+    host.SetDutsInJob(c.dutsInJob);
     host.BeginCycle();
     host.ClearEventLog();
     ASSERT_NE(Start(c.id, c.settings), nullptr);
@@ -45,7 +46,7 @@ TEST_P(LayoutRow, SelectionPlacesAndRejectedSockets)
                 continue;
             }
             EXPECT_EQ(map[l], expected[l]) << "logical " << l;
-            if (c.rejected & (1u << d))
+            if ((c.rejected & (1u << d)) || map[l] == NO_BLOCK)
                 continue;
             // A socket that holds the image holds each block once, never on a bad block.
             EXPECT_TRUE(used.insert(map[l]).second) << "physical " << map[l] << " used twice";

@@ -44,6 +44,10 @@ std::vector<ErrorCase> InitializeErrors()
     const char* mpf21 = "BBMgr_QualcommMPF_21.cpp";
     const char* gmpf = "BBMgr_GenericMPF.cpp";
     const char* efs = "BBMgr_QualcommEFS.cpp";
+    const char* bbl = "BBMgr_QMP_v21_En_with_BB_Limitation.cpp";
+    const char* multi = "BBMgr_QualcommMultiFormat_21.cpp";
+    const char* maxbb = "BBMgr_QualcommMPF_21_MaxBB.cpp";
+    const char* l300 = "BBMgr_NC_L300_04.cpp";
     return {
         // 26
         {"26 missing End", 26, one16, {"QMP Partition 3 End"}, 0, 0, 553, 245, mpf,
@@ -117,6 +121,46 @@ std::vector<ErrorCase> InitializeErrors()
          Unexpected("QMP Partition 0 Length")},
         {"115 no used partition", 115, Parts21({{N, N, 5}}, 0), {}, 0, 0, 553, 0, mpf21,
          Unexpected("QMP Partition 0 Start")},
+        // 298, 306, 316, 182: the v2.1 settings, each in its own file
+        {"298 End at the device size", 298, Parts21({{0, 1024, 90}}, 0), {}, 0, 0, 553, 0, bbl,
+         "Partition End Address exceeds device size."},
+        {"298 a limit area's End past the device", 298, one21 + Limit(2, 0, 1025, 3), {}, 0, 0, 553, 0, bbl,
+         "BBL Partition End Address exceeds device size."},
+        {"298 missing count", 298, one21, {"QMP Max Partitions"}, 0, 0, 553, 0, bbl,
+         "Missing parameter: QMP Max Partitions"},
+        {"298 more partitions than blocks", 298, one21 + Settings{{"QMP Max Partitions", 1025}}, {}, 0, 0, 553, 0, bbl,
+         Unexpected("QMP Max Partitions")},
+        {"298 offset past the device", 298, one21 + Settings{{"QMP Data Offset", 1025u * 135168u}}, {}, 0, 0, 553, 0,
+         bbl, Unexpected("QMP Data Offset")},
+        {"298 mark position on the pattern's end", 298, one21 + Settings{{"BB Mark position", 63}}, {}, 0, 0, 553, 0,
+         bbl, Unexpected("BB Mark position")},
+        {"298 32-bit bus", 298, one21, {}, 32, 512, 553, 0, bbl, "device data width specified niether 16 nor 8!?"},
+        {"306 End at the device size", 306, Parts21({{0, 1024, 90}}, 0), {}, 0, 0, 553, 0, multi,
+         "Partition End Address exceeds device size."},
+        {"306 no partitions", 306, one21 + Settings{{"QMP Max Partitions", 0}}, {}, 0, 0, 553, 0, multi,
+         "Image Error: Number of Partitions set to 0."},
+        {"306 offset not a whole block", 306, one21 + Settings{{"QMP Data Offset", 135169}}, {}, 0, 0, 553, 0, multi,
+         "This algorithm only supports data beginning at a block offset."},
+        {"306 more partitions than blocks", 306, one21 + Settings{{"QMP Max Partitions", 1025}}, {}, 0, 0, 553, 0,
+         multi, Unexpected("QMP Max Partitions")},
+        {"306 mark position past the pattern", 306, one21 + Settings{{"BB Mark position", 1000}}, {}, 0, 0, 553, 0,
+         multi, Unexpected("BB Mark position")},
+        {"316 missing Attribute", 316, one21 + Attributes({5}), {"QMP Partition 0 Attribute"}, 0, 0, 553, 0, maxbb,
+         "Missing parameter: QMP Partition 0 Attribute"},
+        {"316 End at the device size", 316, Parts21({{0, 1024, 90}}, 0) + Attributes({5}), {}, 0, 0, 553, 0, maxbb,
+         "Partition End Address exceeds device size."},
+        {"316 offset past the device", 316, one21 + Attributes({5}) + Settings{{"QMP Data Offset", 1025u * 135168u}},
+         {}, 0, 0, 553, 0, maxbb, Unexpected("QMP Data Offset")},
+        {"316 mark position on the x16 pattern's end", 316, one21 + Attributes({5}) + Settings{{"BB Mark position", 126}},
+         {}, 16, 1024, 553, 0, maxbb, Unexpected("BB Mark position")},
+        {"182 End at the device size", 182, Parts21({{0, 9, 10}, {10, 1024, 90}}, 0), {}, 0, 0, 553, 0, l300,
+         "Partition End Address exceeds device size."},
+        {"182 a Length above partition 0's size", 182, Parts21({{0, 9, 11}}, 0), {}, 0, 0, 553, 0, l300,
+         Unexpected("QMP Partition 0 Length")},
+        {"182 more partitions than blocks", 182, one21 + Settings{{"QMP Max Partitions", 1025}}, {}, 0, 0, 553, 0, l300,
+         Unexpected("QMP Max Partitions")},
+        {"182 mark word on the x16 pattern's end", 182, one21 + Settings{{"BB Mark position", 63}}, {}, 16, 1024, 553,
+         0, l300, Unexpected("BB Mark position")},
         // 116
         {"116 missing Start", 116, one16, {"QMP Partition 16 Start"}, 0, 0, 553, 179, "BBMgr_GenericMPF.h",
          "Missing parameter: QMP Partition 16 Start"},
@@ -162,6 +206,18 @@ void ExpectRaised(const sim::HostError& e, const ErrorCase& c)
     }
     EXPECT_EQ(e.file, c.file) << e.text;
     EXPECT_EQ(e.message, c.message) << e.text;
+}
+
+// One partition of 100 blocks with 90 image blocks in the numbering of scheme `id`, with what
+// else the scheme requires.
+Settings OnePartition(u32 id)
+{
+    switch (id) {
+    case 9: return {};
+    case 115: case 182: case 298: case 306: return Parts21({{0, 99, 90}}, 0);
+    case 316: return Parts21({{0, 99, 90}}, 0) + Attributes({5});
+    default: return Parts16({{0, 99, 90}});
+    }
 }
 
 struct Settings_ : MpfRig {
@@ -285,6 +341,14 @@ TEST_F(Settings_, SpecialMarkPatterns)
          {{0, 1}, {3, 1}}, 64},
         {"115 x16, last byte position", 115, one21 + Settings{{"BB Mark position", 125}}, 16, 1024, 32, true,
          {{0, 1}, {62, 1}}, 64},
+        {"298 x16, byte position 6", 298, one21 + Settings{{"BB Mark position", 6}}, 16, 1024, 32, true,
+         {{0, 1}, {3, 1}}, 64},
+        {"182 this device, position 5", 182, one21 + Settings{{"BB Mark position", 5}}, 8, 2048, 64, true,
+         {{0, 3}, {5, 3}}, 64},
+        {"182 x16, word position 6", 182, one21 + Settings{{"BB Mark position", 6}}, 16, 1024, 32, true,
+         {{0, 1}, {6, 1}}, 64},
+        {"182 x16, last word position", 182, one21 + Settings{{"BB Mark position", 62}}, 16, 1024, 32, true,
+         {{0, 1}, {62, 1}}, 64},
         {"116 this device: built, not offered", 116, one16, 8, 2048, 64, false, {{0, 3}, {5, 3}}, 7},
         {"116 x8 small page", 116, one16, 8, 512, 16, true, {{0, 3}, {5, 3}}, 7},
         {"116 x16 small page", 116, one16, 16, 256, 8, true, {{0, 1}, {5, 1}}, 7},
@@ -318,9 +382,9 @@ TEST_F(Settings_, TheEfsLayoutHasNoSpecialMark)
 // A later Initialize keeps the pattern it has, whatever the mark settings say by then.
 TEST_F(Settings_, ASecondInitializeKeepsThePattern)
 {
-    for (u32 id : {26u, 115u, 116u}) {
+    for (u32 id : {26u, 115u, 116u, 182u, 298u, 306u, 316u}) {
         SCOPED_TRACE(id);
-        const Settings s = id == 115 ? Parts21({{0, 99, 90}}, 0) : Parts16({{0, 99, 90}});
+        const Settings s = OnePartition(id);
         ASSERT_NE(Start(id, s), nullptr);
         const u16* first = scheme->GetSpecialBBmark();
         const std::vector<u16> before(first, first + 7);
@@ -350,7 +414,7 @@ TEST_F(Settings_, BlocksWalked)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " image " + std::to_string(c.imgBlocks));
-        const Settings s = c.id == 115 ? Parts21({{0, 99, 90}}, 0) : c.id == 9 ? Settings{} : Parts16({{0, 99, 90}});
+        const Settings s = OnePartition(c.id);
         ASSERT_NE(Start(c.id, s, Params(c.imgBlocks)), nullptr);
         EXPECT_EQ(scheme->NumBlocksProgGet(), c.walked);
         EXPECT_EQ(scheme->NumBlocksReadGet(), c.walked);
@@ -364,8 +428,8 @@ TEST_F(Settings_, BlocksWalked)
 // allocated, and what was taken before it goes back with the scheme.
 TEST_F(Settings_, EachFailedHostAllocationIsRefused)
 {
-    for (u32 id : {26u, 115u, 116u, 9u}) {
-        const Settings s = id == 115 ? Parts21({{0, 99, 90}}, 0) : id == 9 ? Settings{} : Parts16({{0, 99, 90}});
+    for (u32 id : {26u, 115u, 116u, 9u, 182u, 298u, 306u, 316u}) {
+        const Settings s = OnePartition(id);
         Apply(s);
         for (u64 n = 1;; n++) {
             SCOPED_TRACE(std::to_string(id) + ": allocation " + std::to_string(n));

@@ -109,6 +109,9 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
         if (!(c->rejected & (1u << d))) {
             const std::vector<u32> places = mpf::ExpectedPlaces(*c, d, selected);
             for (u32 l : selected) {
+                // A block the layout leaves out on this socket is written nowhere on it.
+                if (places[l] == mpf::NO_BLOCK)
+                    continue;
                 ASSERT_LT(places[l], sim::nand::kBlocks) << "DUT " << d << " logical " << l;
                 holds[places[l]] = l;
             }
@@ -135,6 +138,14 @@ const char kSmall26[] = "26: small partitions with spare room and gaps, one sock
 const char kOffset115[] = "115: image data running into the offset's last blocks keeps its own skip";
 const char kGaps116[] = "116: small partitions, gaps between them, one socket short in the first";
 const char kTooMany116[] = "116: one bad block more than the spare room";
+const char kLimit298[] =
+    "298: a limit area over its maximum drops that socket alone; an unused partition's area is not looked at";
+const char kBoth298[] = "298: over a limit area and short of spare room, two lines; behind a data offset";
+const char kFlag306[] = "306: bit 31 of a Length is ignored; the count, the offset and each Length are posted";
+const char kMax316[] = "316: one socket over a partition's maximum, one short of good blocks, one both with one line";
+const char kInPlace182[] =
+    "182: partition 0 in place up to its End block, a bad block there left out; the others skip";
+const char kBlock7182[] = "182: block 7 bad fails the socket once for each partition from 1 on";
 const char kEfs9[] = "9: a small code region and padding, the EFS device start bad on one socket";
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PartitionJob,
@@ -146,7 +157,14 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PartitionJob,
                                            JobCase{kOffset115, "AsId266", 22, ENGINE, 266},
                                            JobCase{kGaps116, "", 14, ENGINE, 0},
                                            JobCase{kTooMany116, "", 50, ENGINE, 0},
-                                           JobCase{kEfs9, "", 12, ENGINE, 0}),
+                                           JobCase{kEfs9, "", 12, ENGINE, 0},
+                                           JobCase{kLimit298, "", 36, ENGINE, 0},
+                                           JobCase{kBoth298, "", 19, ENGINE, 0},
+                                           JobCase{kFlag306, "", 19, ENGINE, 0},
+                                           JobCase{kMax316, "", 38, ENGINE, 0},
+                                           JobCase{kMax316, "HostDriven", 38, progver::FPGA_STANDARD, 0},
+                                           JobCase{kInPlace182, "", 26, ENGINE, 0},
+                                           JobCase{kBlock7182, "", 45, ENGINE, 0}),
                          [](const ::testing::TestParamInfo<JobCase>& i) {
                              return testcommon::TestName(std::string("Id") + i.param.layout + " " + i.param.variant);
                          });
