@@ -336,6 +336,7 @@ protected:
         AlgorithmTypes::DEV_OP_E op;
         u16 data;
         bool once;
+        bool traceLine; // the line is a developer's debug trace, not an event-log line
     };
     static const SOCKET_REJECT REJECT_EACH; // DEV_OP_READ, data 1
     static const SOCKET_REJECT REJECT_ONCE; // DEV_OP_READ, data 1, a socket once
@@ -343,7 +344,8 @@ protected:
     enum SOCKET_LABEL_E { LABEL_SOCKET, LABEL_DUT_NUMBER, LABEL_DUT_INDEX };
     static u32 SocketLabel(u32 dut, SOCKET_LABEL_E style = LABEL_SOCKET);
     // Posts the line formed from `format` (cut after its commas when longer than the event
-    // log takes), records the DUT as rejected and reports it with the address given. Returns
+    // log takes; a trace line goes to the debug output whole), records the DUT as rejected
+    // and reports it with the address given. Returns
     // false when the host refused the report (no socket left): the caller passes that on.
     bool SocketReject(u32 dut, const SOCKET_REJECT& how, u32 address, const char* format, ...);
     // Whether DUT d has been failed by a scheme check since the devices were last new.

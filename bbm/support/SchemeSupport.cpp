@@ -12,8 +12,8 @@ const int SELECTION_PROGRAM = 1; // the host's selection list of program, verify
 
 } // namespace
 
-const BadBlockMgr::SOCKET_REJECT BadBlockMgr::REJECT_EACH = {AlgorithmTypes::DEV_OP_READ, 1, false};
-const BadBlockMgr::SOCKET_REJECT BadBlockMgr::REJECT_ONCE = {AlgorithmTypes::DEV_OP_READ, 1, true};
+const BadBlockMgr::SOCKET_REJECT BadBlockMgr::REJECT_EACH = {AlgorithmTypes::DEV_OP_READ, 1, false, false};
+const BadBlockMgr::SOCKET_REJECT BadBlockMgr::REJECT_ONCE = {AlgorithmTypes::DEV_OP_READ, 1, true, false};
 
 u32 BadBlockMgr::BlockRangeSelect(u32 from, u32 to, BLOCK_ORDER_E order)
 {
@@ -163,8 +163,10 @@ bool BadBlockMgr::SocketReject(u32 dut, const SOCKET_REJECT& how, u32 address, c
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    // A line longer than the event log takes is cut after its commas.
-    MgrLogMsg(text, static_cast<int>(sizeof text));
+    if (how.traceLine)
+        ose::dbgprintf("%s", text);
+    else
+        MgrLogMsg(text, static_cast<int>(sizeof text)); // cut after its commas when too long
     m_rejected_mask |= bit;
     return m_api_p->SocketFailReport(how.op, bit, address, how.data);
 }

@@ -37,6 +37,7 @@
 #include "mpf/BBMgr_QualcommMPF_21_MaxBB.h"
 #include "mpf/BBMgr_QualcommMultiFormat_21.h"
 #include "mpf/BBMgr_TD_HIFFS.h"
+#include "skip/BBMgr_OwnLoopSkip.h"
 
 namespace bbm {
 
@@ -47,13 +48,26 @@ const std::vector<SchemeRow>& SchemeRows()
         {1, "Skip Bad Blocks", &typeid(BBMgr_Skip), {}},
         {6, "Qualcomm MSM6100 style", &typeid(BBMgr_Qualcomm), {}},
         {9, "Qualcomm MSM6100 EFS style", &typeid(BBMgr_QualcommEFS), {}},
+        {23, "Thales Navigation Skip", &typeid(BBMgr_Thales_Nav_Skip), {}},
         {26, "Qualcomm Multiple Partition style", &typeid(BBMgr_QualcommMPF), {}},
+        {60, "Skip with Specail Bad Block Mark", &typeid(BBMgr_Skip_BBMark), {}},
         {76, "Datalight FlashFX Pro 3.0", &typeid(BBMgrDatalight_v3), {}},
+        {88, "Skip_Inventec", &typeid(BBMgr_Skip_Inventec), {}},
+        {94, "Skip with Required Good Blocks", &typeid(BBMgr_Skip_RGB), {}},
+        {98, "Skip Bad Blocks for MLC", &typeid(BBMgr_Skip_MLC), {}},
+        {107, "Skip Bad Blocks within PrivateArea", &typeid(BBMgr_Skip_PRA), {}},
         {115, "Qualcomm Multiple Partition v2.1", &typeid(BBMgr_QualcommMPF_21), {}},
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), {}},
+        {138, "Skip bad blocks MLC2", &typeid(BBMgr_Skip_MLC2), {}},
+        {139, "Skip bad blocks MLC3", &typeid(BBMgr_Skip_MLC3), {}},
+        {146, "EMP File System for SDKR2A", &typeid(BBMgr_EMP_SDKR2A), {}},
+        {150, "Magellan Navigation large blocks", &typeid(BBMgr_Magellan_Nav_Skip), {}},
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
+        {176, "Skip bad blocks MLC4", &typeid(BBMgr_Skip_MLC4), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
         {182, "NComputing L300 0.4", &typeid(BBMgr_NC_L300_04), {}},
+        {186, "Skip bad blocks MLC5", &typeid(BBMgr_Skip_MLC5), {}},
+        {192, "Skip With Monahans ECC", &typeid(BBMgr_Skip_Monahans_ECC), {}},
         {210, "Datalight FlashFX Pro 4.1", &typeid(BBMgrDatalight_v41), {}},
         {212, "FlashFX Pro 4.1 with OMAP", &typeid(BBMgrDatalight_v41_OMAP), {}},
         {214, "MTK_MTD_MP", &typeid(BBMgr_TD_HIFFS), {}},
