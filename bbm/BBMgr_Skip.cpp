@@ -30,11 +30,7 @@ void BBMgr_Skip::BlockNumTranslate(u32 logical, u32* phys, u32 startBlock)
     SkipPastEndCheck(logical, phys, LINE_SKIP_END, kSrcFile);
 }
 
-u32 BBMgr_Skip::NumBlocksProgGet()
-{
-    const u32 room = m_dev_blocks - m_blk_bad_max;
-    return m_img_blocks < room ? m_img_blocks : room;
-}
+u32 BBMgr_Skip::NumBlocksProgGet() { return SkipBlocksCount(); }
 
 u32 BBMgr_Skip::NumBlocksReadGet() { return NumBlocksProgGet(); }
 

@@ -168,8 +168,9 @@ public:
     // The index-th block to pre-program: its logical block, with its four physical blocks in
     // phys. Default: NO_PRE_PROG_BLOCK, phys untouched.
     virtual u32 GetPreProgBlock(u32 /*index*/, u32* /*phys*/) { return NO_PRE_PROG_BLOCK; }
-    // Schemes only: the skip rule for all four DUTs counted from startBlock; error 40 for an
-    // active DUT whose result lies past the device.
+    // Schemes only: the skip rule for all four DUTs counted from startBlock. An active DUT
+    // whose result lies past the device fails alone (error 40 only when no socket is left);
+    // an inactive one gets no block.
     virtual void BlockNumTranslate_Skip(u32 logical, u32* phys, u32 startBlock);
     // Schemes only: copies, or swaps 16- or 32-bit groups of, count bytes (0: a page) of src
     // into dst (null: in place); width 0 is the bus width.
@@ -307,6 +308,9 @@ protected:
     // maps[d][logical] for every DUT; "no block" past the maps or without one.
     void BlockMapsLookup(u32* const* maps, u32 logical, u32* phys);
 
+    // The logical blocks a skip over the whole device places: the image's, at most the
+    // device's less the bad blocks a device may have.
+    u32 SkipBlocksCount() const;
     // The DUT's listed bad blocks in [first, last], compared unsigned.
     u32 ListedBadBlocksCount(u32 dut, u32 first, u32 last);
     // The skip walk: logical blocks first .. last go, in order, onto the blocks at or after
@@ -336,7 +340,6 @@ protected:
         AlgorithmTypes::DEV_OP_E op;
         u16 data;
         bool once;
-        bool traceLine; // the line is a developer's debug trace, not an event-log line
     };
     static const SOCKET_REJECT REJECT_EACH; // DEV_OP_READ, data 1
     static const SOCKET_REJECT REJECT_ONCE; // DEV_OP_READ, data 1, a socket once
@@ -344,8 +347,7 @@ protected:
     enum SOCKET_LABEL_E { LABEL_SOCKET, LABEL_DUT_NUMBER, LABEL_DUT_INDEX };
     static u32 SocketLabel(u32 dut, SOCKET_LABEL_E style = LABEL_SOCKET);
     // Posts the line formed from `format` (cut after its commas when longer than the event
-    // log takes; a trace line goes to the debug output whole), records the DUT as rejected
-    // and reports it with the address given. Returns
+    // log takes), records the DUT as rejected and reports it with the address given. Returns
     // false when the host refused the report (no socket left): the caller passes that on.
     bool SocketReject(u32 dut, const SOCKET_REJECT& how, u32 address, const char* format, ...);
     // Whether DUT d has been failed by a scheme check since the devices were last new.

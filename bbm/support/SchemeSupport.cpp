@@ -12,8 +12,8 @@ const int SELECTION_PROGRAM = 1; // the host's selection list of program, verify
 
 } // namespace
 
-const BadBlockMgr::SOCKET_REJECT BadBlockMgr::REJECT_EACH = {AlgorithmTypes::DEV_OP_READ, 1, false, false};
-const BadBlockMgr::SOCKET_REJECT BadBlockMgr::REJECT_ONCE = {AlgorithmTypes::DEV_OP_READ, 1, true, false};
+const BadBlockMgr::SOCKET_REJECT BadBlockMgr::REJECT_EACH = {AlgorithmTypes::DEV_OP_READ, 1, false};
+const BadBlockMgr::SOCKET_REJECT BadBlockMgr::REJECT_ONCE = {AlgorithmTypes::DEV_OP_READ, 1, true};
 
 u32 BadBlockMgr::BlockRangeSelect(u32 from, u32 to, BLOCK_ORDER_E order)
 {
@@ -71,6 +71,12 @@ void BadBlockMgr::BlockMapsLookup(u32* const* maps, u32 logical, u32* phys)
 {
     for (u32 d = 0; d < BB_MAX_DUTS; d++)
         phys[d] = (maps[d] && logical < m_dev_blocks) ? maps[d][logical] : BB_NO_BLOCK;
+}
+
+u32 BadBlockMgr::SkipBlocksCount() const
+{
+    const u32 room = m_dev_blocks - m_blk_bad_max;
+    return m_img_blocks < room ? m_img_blocks : room;
 }
 
 u32 BadBlockMgr::ListedBadBlocksCount(u32 dut, u32 first, u32 last)
@@ -163,10 +169,8 @@ bool BadBlockMgr::SocketReject(u32 dut, const SOCKET_REJECT& how, u32 address, c
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (how.traceLine)
-        ose::dbgprintf("%s", text);
-    else
-        MgrLogMsg(text, static_cast<int>(sizeof text)); // cut after its commas when too long
+    // A line longer than the event log takes is cut after its commas.
+    MgrLogMsg(text, static_cast<int>(sizeof text));
     m_rejected_mask |= bit;
     return m_api_p->SocketFailReport(how.op, bit, address, how.data);
 }

@@ -40,8 +40,8 @@ bool BBMgr_EMP_SDKR2A::BadBlocksReadNotify()
 {
     if (BadBlockMgr::BadBlocksReadNotify())
         return true;
-    // {operation, data, each time, trace line}
-    static const SOCKET_REJECT kFileSystemBlock = {AlgorithmTypes::DEV_OP_READ, 0, false, false};
+    // {operation, data, each time}
+    static const SOCKET_REJECT kFileSystemBlock = {AlgorithmTypes::DEV_OP_READ, 0, false};
     bool refused = false;
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
         for (u32 i = 0; i < m_bb_listed[d]; i++) {

@@ -28,16 +28,10 @@ void BBMgr_OwnLoopSkip::BlockNumTranslate(u32 logical, u32* phys) { BlockNumTran
 
 void BBMgr_OwnLoopSkip::BlockNumTranslate(u32 logical, u32* phys, u32 startBlock)
 {
-    SkipRuleApply(logical, phys, startBlock);
-    // One socket's bad blocks must not end the operation for the others.
-    SkipPastEndCheck(logical, phys, __LINE__, kSrcFile);
+    BlockNumTranslate_Skip(logical, phys, startBlock);
 }
 
-u32 BBMgr_OwnLoopSkip::NumBlocksProgGet()
-{
-    const u32 room = m_dev_blocks - m_blk_bad_max;
-    return m_img_blocks < room ? m_img_blocks : room;
-}
+u32 BBMgr_OwnLoopSkip::NumBlocksProgGet() { return SkipBlocksCount(); }
 
 u32 BBMgr_OwnLoopSkip::NumBlocksReadGet() { return NumBlocksProgGet(); }
 

@@ -39,8 +39,8 @@ int BBMgr_Skip_Inventec::ReportBadBlock(u16 dutMask, u32 block)
 {
     if (!m_bbm_initialized)
         m_api_p->ExceptionRaise(ERR_ASSERT, __LINE__, kSrcFile, "not intialized");
-    // Reported as each block is found, as a trace: {operation, data, each time, trace line}.
-    static const SOCKET_REJECT kRequiredGood = {AlgorithmTypes::DEV_OP_READ, 0, false, true};
+    // {operation, data, each time}: reported as each block is found.
+    static const SOCKET_REJECT kRequiredGood = {AlgorithmTypes::DEV_OP_READ, 0, false};
     const bool required = block >= m_ReqGoodBlkStart && block - m_ReqGoodBlkStart < m_ReqGoodBlkCount;
     bool refused = false;
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
@@ -52,10 +52,12 @@ int BBMgr_Skip_Inventec::ReportBadBlock(u16 dutMask, u32 block)
             continue;
         }
         m_bb_found[d]++;
-        if (!SocketReject(d, kRequiredGood, block * 4096 + SPARE_AREA_COLUMN,
-                          "%s::ReportBadBlock() ERROR:  badblk#%d found within the block#%d~#%d is not allowed\n",
-                          m_variant.className, static_cast<int>(block), static_cast<int>(m_ReqGoodBlkStart),
-                          static_cast<int>(m_ReqGoodBlkStart + m_ReqGoodBlkCount - 1)))
+        ose::dbgprintf("%s::ReportBadBlock() ERROR:  badblk#%d found within the block#%d~#%d is not allowed\n",
+                       m_variant.className, static_cast<int>(block), static_cast<int>(m_ReqGoodBlkStart),
+                       static_cast<int>(m_ReqGoodBlkStart + m_ReqGoodBlkCount - 1));
+        // The operator learns why the socket left the job, in the words of the base's own check.
+        if (!SocketReject(d, kRequiredGood, block * 4096 + SPARE_AREA_COLUMN, "Bad block in Required good block area on Skt%d",
+                          static_cast<int>(SocketLabel(d))))
             refused = true;
     }
     return refused ? 1 : 0;

@@ -14,6 +14,8 @@ struct SchemeJob {
     std::vector<std::string> sets; // --set values after the scheme's ID
     int status;
     std::vector<std::string> lines; // each stands in the output
+    std::vector<std::string> bad = {"2:2", "3:1,3"}; // --bad values
+    std::vector<u32> erased = {};                   // image pages made all 0xFF
 };
 
 struct SchemeJobTest : CliRig, ::testing::WithParamInterface<SchemeJob> {};
@@ -21,8 +23,13 @@ struct SchemeJobTest : CliRig, ::testing::WithParamInterface<SchemeJob> {};
 TEST_P(SchemeJobTest, RunsOrEndsWithTheSchemesLine)
 {
     const SchemeJob& c = GetParam();
-    Image("img.bin", 4 * 64, 3);
-    std::vector<std::string> args = {"run", "--image", "img.bin", "--bad", "2:2", "--bad", "3:1,3", "--ops", "program,verify"};
+    std::string image = Image("img.bin", 4 * 64, 3);
+    for (u32 p : c.erased)
+        image.replace(static_cast<size_t>(p) * clitest::kPageBytes, clitest::kPageBytes, clitest::kPageBytes, '\xFF');
+    clitest::WriteFile(Path("img.bin"), image);
+    std::vector<std::string> args = {"run", "--image", "img.bin", "--ops", "program,verify"};
+    for (const std::string& b : c.bad)
+        args.insert(args.end(), {"--bad", b});
     for (const std::string& s : c.sets)
         args.insert(args.end(), {"--set", s});
     const Outcome o = Run(args);
@@ -94,7 +101,60 @@ INSTANTIATE_TEST_SUITE_P(
         SchemeJob{"182 without its partitions",
                   {"Bad block handling type=182"},
                   2,
-                  V21Missing("BBMgr_NC_L300_04.cpp", "QMP Max Partitions")}),
+                  V21Missing("BBMgr_NC_L300_04.cpp", "QMP Max Partitions")},
+        SchemeJob{"192", {"Bad block handling type=192"}, 0, {kPass}},
+        SchemeJob{"23", {"Bad block handling type=23"}, 0, {kPass}},
+        SchemeJob{"98", {"Bad block handling type=98"}, 2,
+                  {"Program ended with error 41, line ",
+                   " of BBMgr_OwnLoopSkip.cpp: Image block 0 page 2 holds data, but the scheme leaves that page empty\n"}},
+        SchemeJob{"98 with its pages erased", {"Bad block handling type=98"}, 0, {kPass}, {"2:2", "3:1,3"}, {2, 3, 4, 5}},
+        SchemeJob{"138 with its pages erased",
+                  {"Bad block handling type=138"},
+                  0,
+                  {kPass},
+                  {"2:2", "3:1,3"},
+                  {4, 5, 6, 7, 8, 9}},
+        SchemeJob{"139", {"Bad block handling type=139"}, 0, {kPass}},
+        SchemeJob{"176", {"Bad block handling type=176"}, 2, {" of BBMgr_OwnLoopSkip.cpp: Image block 0 page 4 holds data"}},
+        SchemeJob{"186", {"Bad block handling type=186"}, 2, {" of BBMgr_OwnLoopSkip.cpp: Image block 0 page 4 holds data"}},
+        SchemeJob{"88", {"Bad block handling type=88"}, 0, {kPass}, {"2:12", "3:10,30"}},
+        SchemeJob{"88 with a bad block it needs good",
+                  {"Bad block handling type=88"},
+                  1,
+                  {"socket 1: PASS\n", "socket 2: PASS\n", "socket 4: PASS\n",
+                   "socket 3: FAIL in PowerUp, read at logical block 1, page field 2048 (page and word index); the module: "
+                   "Bad block in Required good block area on Skt3\n"},
+                  {"3:1,30"}},
+        SchemeJob{"94 with its area",
+                  {"Bad block handling type=94", "Required good block area: Start block=0",
+                   "Required good block area: Number of blocks=1"},
+                  0,
+                  {kPass}},
+        SchemeJob{"94 without its area",
+                  {"Bad block handling type=94"},
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_Skip_RGB.cpp: Missed Special Feature 'Required good block area: Start block'\n"}},
+        SchemeJob{"107 with its area", {"Bad block handling type=107", "Blocks of Private Area=4"}, 0, {kPass}},
+        SchemeJob{"107 without its area",
+                  {"Bad block handling type=107"},
+                  2,
+                  {" of BBMgr_Skip_PRA.cpp: Missed Special Feature 'Blocks of Private Area'\n"}},
+        SchemeJob{"107 with an area past the device",
+                  {"Bad block handling type=107", "Blocks of Private Area=1005"},
+                  2,
+                  {" of BBMgr_Skip_PRA.cpp: the value of 'Blocks of Private Area' is over range!\n"}},
+        SchemeJob{"60 with its offset", {"Bad block handling type=60", "Bad Block Marker Offset=2"}, 0, {kPass}, {}},
+        SchemeJob{"60 without its offset",
+                  {"Bad block handling type=60"},
+                  2,
+                  {" of BBMgr_Skip_BBMark.cpp: Missing parameter: Bad Block Marker Offset\n"}},
+        SchemeJob{"60 with an offset past its pattern",
+                  {"Bad block handling type=60", "Bad Block Marker Offset=31"},
+                  2,
+                  {" of BBMgr_Skip_BBMark.cpp: Unexpected setting for Bad Block Marker Offset\n"}},
+        SchemeJob{"150", {"Bad block handling type=150"}, 0, {kPass}, {}},
+        SchemeJob{"146", {"Bad block handling type=146"}, 0, {kPass}, {}}),
     [](const ::testing::TestParamInfo<SchemeJob>& i) { return clitest::TestName(i.param.what); });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "nand/NandChip.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -32,6 +33,7 @@ struct Job {
     u32 blocks = 3;                  // image blocks
     std::set<u32> bad[4];            // factory bad blocks per DUT
     std::map<std::string, u32> settings;
+    std::function<void()> chipsSet; // runs on the built chips before the power up, if given
 };
 
 struct ProgVerRig : coretest::CoreRig {
@@ -57,6 +59,8 @@ struct ProgVerRig : coretest::CoreRig {
             Host().SetValue(s.first, s.second);
         for (int d = 0; d < 4; ++d)
             FactoryBad(d, std::vector<u32>(j.bad[d].begin(), j.bad[d].end()));
+        if (j.chipsSet)
+            j.chipsSet();
         return InitializeAndPowerUp();
     }
 
