@@ -499,8 +499,13 @@ void BadBlockMgr::BBTable_Flexmemcpy(u8* dst, u8* src, u32 count, u8 width)
     if (width == 16) {
         std::memmove(dst, src, static_cast<std::size_t>(count) * 2);
     } else if (width == 8) {
-        for (u32 i = 0; i < count; i++)
-            dst[i] = src[2 * i + 1];
+        // The low-order byte of each entry's value, which the controller keeps second in
+        // memory; on a little-endian machine it comes first.
+        for (u32 i = 0; i < count; i++) {
+            u16 entry;
+            std::memcpy(&entry, src + 2 * i, sizeof entry);
+            dst[i] = static_cast<u8>(entry & 0xFF);
+        }
     } else {
         m_api_p->ExceptionRaise(ERR_SETTING, LINE_FLEXMEMCPY, kSrcFile, "BBTable_Flexmemcpy Error\n");
     }

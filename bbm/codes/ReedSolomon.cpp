@@ -207,3 +207,13 @@ void ReedSolomonECC::Encode(const u8* data, u8* parity) const
     rs.Parity(s, r);
     RsPackSymbols(r, 8, 10, false, 0x00, parity);
 }
+
+bool ReedSolomonECC::Check(const u8* data, const u8* parity) const
+{
+    u8 again[10];
+    Encode(data, again);
+    for (u32 i = 0; i < sizeof again; i++)
+        if (again[i] != parity[i])
+            return false;
+    return true;
+}

@@ -92,6 +92,9 @@ public:
 
     // parity[0 .. 9] for data[0 .. 511].
     void Encode(const u8* data, u8* parity) const;
+    // Whether parity[0 .. 9] is the parity of data[0 .. 511]. A block is checked, never
+    // corrected.
+    bool Check(const u8* data, const u8* parity) const;
 
     u32 m_n;     // 520 symbols
     u32 m_k;     // 512 symbols

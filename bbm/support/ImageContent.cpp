@@ -49,19 +49,32 @@ bool ImageContent::InImage(u32 block) const
     return static_cast<u64>(block) * m_pagesPerBlk * m_pageBytes < m_imageBytes;
 }
 
+const u8* ImageContent::PageRead(u32 block, u32 page, u32* bytes)
+{
+    *bytes = 0;
+    const u64 offset = (static_cast<u64>(block) * m_pagesPerBlk + page) * m_pageBytes;
+    if (offset >= m_imageBytes)
+        return m_page_p;
+    const u64 left = m_imageBytes - offset;
+    const u32 want = left < m_pageBytes ? static_cast<u32>(left) : m_pageBytes;
+    u8* buf = m_page_p;
+    // The host's image offsets are 32 bits: an image past them cannot be looked at.
+    if (offset > 0xFFFFFFFFu || m_api_p->ImageBufGet(static_cast<u32>(offset), &buf, want) < want || !buf)
+        return nullptr;
+    *bytes = want;
+    return buf;
+}
+
 bool ImageContent::PagesHoldData(u32 block, u32 first, u32 count)
 {
     for (u32 p = first; p < first + count && p < m_pagesPerBlk; p++) {
-        const u64 offset = (static_cast<u64>(block) * m_pagesPerBlk + p) * m_pageBytes;
-        if (offset >= m_imageBytes)
-            return false;
-        const u64 left = m_imageBytes - offset;
-        const u32 want = left < m_pageBytes ? static_cast<u32>(left) : m_pageBytes;
-        u8* buf = m_page_p;
-        // The host's image offsets are 32 bits: an image past them cannot be looked at.
-        if (offset > 0xFFFFFFFFu || m_api_p->ImageBufGet(static_cast<u32>(offset), &buf, want) < want || !buf)
+        u32 have = 0;
+        const u8* buf = PageRead(block, p, &have);
+        if (!buf)
             return true;
-        for (u32 i = 0; i < want; i++)
+        if (have == 0)
+            return false;
+        for (u32 i = 0; i < have; i++)
             if (buf[i] != 0xFF)
                 return true;
     }

@@ -23,6 +23,12 @@ public:
     bool PagesHoldData(u32 block, u32 first, u32 count);
     bool BlockHoldsData(u32 block) { return PagesHoldData(block, 0, m_pagesPerBlk); }
 
+    // The image's bytes of page `page` of logical block `block`, read into the object's own
+    // page: *bytes is how many the image holds there (0 past its end, fewer than a page in a
+    // last page it ends in). Null when the host cannot hand out bytes the image's size says
+    // are there.
+    const u8* PageRead(u32 block, u32 page, u32* bytes);
+
     // Whether the host's current operation programs or verifies the image (not a blank check
     // or a read, which also ask a scheme for its pages).
     static bool ImagePassRunning(FlashProgAPI* api);

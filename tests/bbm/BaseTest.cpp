@@ -441,15 +441,17 @@ TEST_F(Base, EndianSwapsCopiesAndRefusals)
 TEST_F(Base, TableCopiesTakeWholeEntriesOrTheirSecondBytes)
 {
     PlainScheme s(Params(1024, 20, 2, 1, 16)); // 3 words per page
-    const u8 src[6] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+    // Entries as the table scan hands them over: one value per bus word, in the machine's order.
+    const u16 entries[3] = {0x0011, 0x2233, 0x4455};
+    u8* src = reinterpret_cast<u8*>(const_cast<u16*>(entries));
     u8 dst[6] = {};
-    s.BBTable_Flexmemcpy(dst, const_cast<u8*>(src), 3, 8);
-    EXPECT_EQ(std::vector<u8>(dst, dst + 3), (std::vector<u8>{0x11, 0x33, 0x55}));
+    s.BBTable_Flexmemcpy(dst, src, 3, 8);
+    EXPECT_EQ(std::vector<u8>(dst, dst + 3), (std::vector<u8>{0x11, 0x33, 0x55})) << "the low-order bytes";
     std::memset(dst, 0, sizeof dst);
-    s.BBTable_Flexmemcpy(dst, const_cast<u8*>(src), 0, 0); // bus width 16, a page's words
+    s.BBTable_Flexmemcpy(dst, src, 0, 0); // bus width 16, a page's words
     EXPECT_EQ(std::vector<u8>(dst, dst + 6), std::vector<u8>(src, src + 6));
-    ExpectError(RaisedBy([&] { s.BBTable_Flexmemcpy(dst, const_cast<u8*>(src), 3, 4); }), 553, 1217,
-                "BadBlockMgr.cpp", "BBTable_Flexmemcpy Error\n");
+    ExpectError(RaisedBy([&] { s.BBTable_Flexmemcpy(dst, src, 3, 4); }), 553, 1217, "BadBlockMgr.cpp",
+                "BBTable_Flexmemcpy Error\n");
 }
 
 TEST_F(Base, PageDataPointsIntoTheHostsWindow)

@@ -31,6 +31,7 @@
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
+#include "mpf/BBMgr_MixedStyleMPF.h"
 #include "mpf/BBMgr_Mixed_MM2012.h"
 #include "mpf/BBMgr_NC_L300_04.h"
 #include "mpf/BBMgr_QMP_v21_En_with_BB_Limitation.h"
@@ -62,6 +63,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {139, "Skip bad blocks MLC3", &typeid(BBMgr_Skip_MLC3), {}},
         {146, "EMP File System for SDKR2A", &typeid(BBMgr_EMP_SDKR2A), {}},
         {150, "Magellan Navigation large blocks", &typeid(BBMgr_Magellan_Nav_Skip), {}},
+        {156, "Mixed style Multiple Partition", &typeid(BBMgr_MixedStyleMPF), {}},
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
         {176, "Skip bad blocks MLC4", &typeid(BBMgr_Skip_MLC4), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},

@@ -48,6 +48,25 @@ TEST(ReedSolomon, MapCodeVectors)
     EXPECT_EQ(MapParity(d), (Bytes{0x63, 0x7B, 0x8F, 0x87, 0xEE, 0x4B, 0x66, 0x78, 0x20, 0x67}));
 }
 
+// A block is checked by its parity computed again: any changed data or parity bit shows.
+TEST(ReedSolomon, MapCodeCheckFindsEveryChangedBit)
+{
+    const ReedSolomonECC rs;
+    const Bytes d = Random(512, 11);
+    const Bytes p = MapParity(d);
+    EXPECT_TRUE(rs.Check(d.data(), p.data()));
+    for (u32 bit : {0u, 7u, 8u * 300 + 3, 8u * 511 + 7}) {
+        Bytes bad = d;
+        bad[bit / 8] ^= static_cast<u8>(1u << (bit % 8));
+        EXPECT_FALSE(rs.Check(bad.data(), p.data())) << "data bit " << bit;
+    }
+    for (u32 bit : {0u, 79u}) {
+        Bytes bad = p;
+        bad[bit / 8] ^= static_cast<u8>(1u << (bit % 8));
+        EXPECT_FALSE(rs.Check(d.data(), bad.data())) << "parity bit " << bit;
+    }
+}
+
 // c(x) = D(x) x^8 + R(x) at alpha^i, the data bytes as symbols, R unpacked from the ten bytes.
 TEST(ReedSolomon, MapCodeWordsVanishAtTheGeneratorRoots)
 {
