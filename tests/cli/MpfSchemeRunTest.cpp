@@ -1,4 +1,4 @@
-// The multiple-partition schemes of the HiFFS and MM2012 layouts run through the program as an
+// The multiple-partition schemes of the HiFFS, MM2012 and mixed-style layouts run through the program as an
 // operator would: with what they need they run to the end, without it they end with their
 // error and one clear line.
 #include "CliRig.h"
@@ -84,6 +84,49 @@ TEST_F(MpfSchemeRun, Mm2012RefusesImageDataWhereItWritesItsOwnPages)
     EXPECT_EQ(o.status, 2) << o.out;
     EXPECT_TRUE(o.Has(" of BBMgr_Mixed_MM2012.cpp: Image block 0 page 0 holds data that the MM2012 layout does not write\n"))
         << o.out;
+}
+
+// A skip partition and a map-none partition of two blocks each, one bad block allowed in it.
+std::vector<std::string> MixedSettings()
+{
+    std::vector<std::string> args = {"--set", "Bad block handling type=156"};
+    for (const char* s :
+         {"QMP Partition 1 Start=0", "QMP Partition 1 End=2", "QMP Partition 1 Length=2", "QMP Partition 2 Start=3",
+          "QMP Partition 2 End=4", "QMP Partition 2 Length=2", "QMP Partition 2 Attribute=130819"}) {
+        args.push_back("--set");
+        args.push_back(s);
+    }
+    return args;
+}
+
+TEST_F(MpfSchemeRun, MixedStyleRunsWithItsPartitions)
+{
+    // The first pages of the map blocks are erased: the map pages go there.
+    std::string image = Image("img.bin", 5 * 64);
+    for (size_t b = 3; b <= 4; b++)
+        image.replace(b * clitest::kBlockBytes, clitest::kPageBytes, clitest::kPageBytes, '\xFF');
+    clitest::WriteFile(Path("img.bin"), image);
+    const Outcome o = Run(Joined({"run", "--image", "img.bin", "--ops", "program,verify", "--bad", "2:1", "--bad", "3:4"},
+                                 MixedSettings()));
+    ExpectAllPass(o);
+    EXPECT_TRUE(o.Has("Erased image bytes left out where the bad block map pages go\n")) << o.out;
+}
+
+TEST_F(MpfSchemeRun, MixedStyleWithoutPartitionsRunsAndWritesNothing)
+{
+    Image("img.bin", 64);
+    ExpectAllPass(Run({"run", "--image", "img.bin", "--set", "Bad block handling type=156", "--ops", "program,verify"}));
+}
+
+TEST_F(MpfSchemeRun, MixedStyleWithAPartitionPastTheDeviceEndsWithItsError)
+{
+    Image("img.bin", 64);
+    const Outcome o = Run({"run", "--image", "img.bin", "--set", "Bad block handling type=156", "--set",
+                           "QMP Partition 1 Start=1000", "--set", "QMP Partition 1 End=1100", "--set",
+                           "QMP Partition 1 Length=4"});
+    EXPECT_EQ(o.status, 2) << o.out;
+    EXPECT_TRUE(o.Has("Initialize ended with error 553, line ")) << o.out;
+    EXPECT_TRUE(o.Has(" of BBMgr_MixedStyleMPF.cpp: Partition End Address exceeds device size.\n")) << o.out;
 }
 
 } // namespace

@@ -39,6 +39,16 @@ inline std::vector<u8> Expected(const u8* image, const std::vector<u32>& bad, u3
     return p;
 }
 
+// The spare bytes of a page that a map page leaves as the image has them: 512 and 513 of
+// section 0, 512 to 517 of the others but byte 1040.
+inline bool SpareKept(u32 i)
+{
+    const u32 s = i / SECTION, o = i % SECTION;
+    if (s == 0)
+        return o == 512 || o == 513;
+    return o >= 512 && o < 518 && i != 1040;
+}
+
 // The page as the table scan hands it to the scheme: one 16-bit word per byte of an x8 bus.
 inline std::vector<u16> AsBusWords(const std::vector<u8>& page) { return std::vector<u16>(page.begin(), page.end()); }
 

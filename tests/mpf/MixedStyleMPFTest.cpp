@@ -77,15 +77,6 @@ struct MixedRig : bbt::BbtRig {
         return out;
     }
 
-    // The spare bytes of a page that a map page leaves as the image has them.
-    static bool SpareKept(u32 i)
-    {
-        const u32 s = i / 528, o = i % 528;
-        if (s == 0)
-            return o == 512 || o == 513;
-        return o >= 512 && o < 518 && i != 1040;
-    }
-
     // Every partition setting gone, as in a job that gives none.
     void PartitionsForget()
     {
@@ -103,7 +94,7 @@ struct MixedRig : bbt::BbtRig {
             image[i] = static_cast<u8>(i * 7 + 3);
         for (u32 b : erasedFirstPages)
             for (u32 i = 0; b < blocks && i < PAGE_BYTES; i++)
-                if (!SpareKept(i))
+                if (!mixedmap::SpareKept(i))
                     image[static_cast<size_t>(b) * BLOCK_BYTES + i] = 0xFF;
         host.SetImage(image);
         return image;
