@@ -480,7 +480,8 @@ void BBMgr_MixedStyleMPF::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8
         const u32 held =
             offset >= size ? 0 : (size - offset < m_page_sz_bytes ? static_cast<u32>(size - offset) : m_page_sz_bytes);
         u8* buf = m_SwapPageBuf_p;
-        const u32 got = held ? m_api_p->ImageBufGet(static_cast<u32>(offset), &buf, held) : 0;
+        // The host's image offsets are 32 bits.
+        const u32 got = held && offset <= 0xFFFFFFFFu ? m_api_p->ImageBufGet(static_cast<u32>(offset), &buf, held) : 0;
         if (got < held || buf != m_SwapPageBuf_p) {
             char text[80];
             std::snprintf(text, sizeof text, "Image block %d page %d is not available", static_cast<int>(b),
