@@ -141,6 +141,10 @@ public:
     static bool ShortCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t, u32 dut,
                            u32 partition, u32 bad);
     static bool IsUsed(const PARTITION_TABLES& t, u32 partition);
+    // The used partitions against each other (see SettingsRead), for a scheme that reads its
+    // partition settings itself: no used partition, a Length above its partition's size,
+    // partitions whose blocks meet, and with usedInOrder one below the one before it.
+    static void LayoutCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
 
     // The codes the mark settings ("Special BB Mark Valid", "Bad Block Marker Offset", "Bad
     // Block Mark Masks") put into a pattern of `entries` codes: the first spare unit, the
@@ -154,8 +158,6 @@ private:
     static void ExactSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t);
     // SELECT_EXACT: each used partition's Start, and Start + Length, on the device.
     static void ExactBoundsCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
-    // The used partitions against each other: see SettingsRead.
-    static void LayoutCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
     static void InPlacePlace(BadBlockMgr& scheme, u32 dut, u32 first, u32 last, u32 physStart, u32* map);
 };
 

@@ -7,6 +7,7 @@
 #include "LM_Phapi.h"
 #include "platform/ose.h"
 #include "support/ImageContent.h"
+#include "support/PartitionRules.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,21 @@ const char kSignatureMain[] = "Bbt0";   // the copy in the device's last block
 const char kSignatureMirror[] = "1tbB"; // every other copy
 
 const char kEndPastDevice[] = "Partition End Address exceeds device size.";
+
+// The sixteen partitions as the shared partition rules name them, for their layout check.
+const PARTITION_VARIANT kMixedLayout = {
+    "BBMgr_MixedStyleMPF",
+    "QMP Partition %d Start", "QMP Partition %d End", "QMP Partition %d Length", 1,
+    nullptr, false,                 // all sixteen partitions
+    nullptr,                        // no data offset
+    PARTITION_VARIANT::END_ON_DEVICE,
+    false,                          // Start and End are checked by the scheme
+    false,                          // the partitions come in any order
+    PARTITION_VARIANT::SELECT_WINDOWS,
+    "",                             // a socket short of blocks has a line of the scheme's own
+    kSrcFile, kSrcFile,
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+};
 
 u16 ActiveDuts() { return static_cast<u16>(ActiveDUTMaskGet() & 0xF); }
 
@@ -234,39 +250,35 @@ void BBMgr_MixedStyleMPF::SettingsRead()
 }
 
 // Every used partition lies on the device, holds its Length blocks, and shares no block with
-// another: otherwise two image blocks would land in one block, or a block off the device
-// would be put on the bus.
+// another, and at least one is used: otherwise two image blocks would land in one block, a
+// block off the device would be put on the bus, or nothing would be written and the job pass.
 void BBMgr_MixedStyleMPF::PartitionsCheck()
 {
     char name[64];
+    u32 start[PARTITIONS_MAX];
+    u32 size[PARTITIONS_MAX];
     for (u32 j = 0; j < PARTITIONS_MAX; j++) {
+        start[j] = kNoBlock; // unused, as the partition rules see it
+        size[j] = 0;
         if (!IsPartitionUsed(j))
             continue;
         const int n = static_cast<int>(j + 1);
-        const u32 start = m_PartitionStart[j];
-        const u32 end = m_PartitionEnd[j];
-        if (end == kNoBlock) {
+        if (m_PartitionEnd[j] == kNoBlock) {
             std::snprintf(name, sizeof name, "Missing parameter: QMP Partition %d End", n);
             m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, name);
         }
         // End is the partition's last block: the block count itself is already off the device.
-        if (end >= m_dev_blocks)
+        if (m_PartitionEnd[j] >= m_dev_blocks)
             m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, kEndPastDevice);
-        if (start > end) {
+        if (m_PartitionStart[j] > m_PartitionEnd[j]) {
             std::snprintf(name, sizeof name, "QMP Partition %d Start", n);
             SettingRefuse(m_api_p, name, __LINE__, kSrcFile);
         }
-        if (m_PartitionLength[j] > end - start + 1) {
-            std::snprintf(name, sizeof name, "QMP Partition %d Length", n);
-            SettingRefuse(m_api_p, name, __LINE__, kSrcFile);
-        }
-        for (u32 i = 0; i < j; i++) {
-            if (IsPartitionUsed(i) && start <= m_PartitionEnd[i] && m_PartitionStart[i] <= end) {
-                std::snprintf(name, sizeof name, "QMP Partition %d Start", n);
-                SettingRefuse(m_api_p, name, __LINE__, kSrcFile);
-            }
-        }
+        start[j] = m_PartitionStart[j];
+        size[j] = m_PartitionEnd[j] - m_PartitionStart[j] + 1;
     }
+    const PARTITION_TABLES tables = {start, m_PartitionEnd, m_PartitionLength, size, nullptr, {}, PARTITIONS_MAX};
+    PartitionRules::LayoutCheck(*this, kMixedLayout, tables);
 }
 
 void BBMgr_MixedStyleMPF::NoPaddingApply()

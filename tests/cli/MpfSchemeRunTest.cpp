@@ -112,10 +112,13 @@ TEST_F(MpfSchemeRun, MixedStyleRunsWithItsPartitions)
     EXPECT_TRUE(o.Has("Erased image bytes left out where the bad block map pages go\n")) << o.out;
 }
 
-TEST_F(MpfSchemeRun, MixedStyleWithoutPartitionsRunsAndWritesNothing)
+// Without a partition nothing would be written and every socket would pass.
+TEST_F(MpfSchemeRun, MixedStyleWithoutPartitionsEndsWithTheFirstPartitionsSetting)
 {
     Image("img.bin", 64);
-    ExpectAllPass(Run({"run", "--image", "img.bin", "--set", "Bad block handling type=156", "--ops", "program,verify"}));
+    const Outcome o = Run({"run", "--image", "img.bin", "--set", "Bad block handling type=156"});
+    EXPECT_EQ(o.status, 2) << o.out;
+    EXPECT_TRUE(o.Has(" of BBMgr_MixedStyleMPF.cpp: Unexpected setting for QMP Partition 1 Start\n")) << o.out;
 }
 
 TEST_F(MpfSchemeRun, MixedStyleWithAPartitionPastTheDeviceEndsWithItsError)

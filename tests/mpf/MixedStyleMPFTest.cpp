@@ -232,6 +232,8 @@ const BadBlockMgr::BB_SCHEME_PARAMS kThisDevice = Geometry(1024, 64, 2048, 64);
 INSTANTIATE_TEST_SUITE_P(
     Mixed, MixedRefusals,
     ::testing::Values(
+        RefusalCase{"NoPartitionUsed", Parts({{0, 9, 0, NONE}, {10, 19, NONE, NONE}}), kThisDevice, 0, 553,
+                    "Unexpected setting for QMP Partition 1 Start"},
         RefusalCase{"EndPastTheDevice", Parts({{0, 9, 8, NONE}, {10, 1025, 4, NONE}}), kThisDevice, 0, 553,
                     "Partition End Address exceeds device size."},
         RefusalCase{"EndAtTheBlockCount", Parts({{1000, 1024, 4, NONE}}), kThisDevice, 0, 553,
