@@ -36,6 +36,13 @@ const PARTITION_VARIANT kGenericMPF = {
      LINE_START_INVALID, LINE_LENGTH_INVALID, LINE_ASSERT_END, LINE_ASSERT_START},
 };
 
+// Marks in the first and the sixth spare unit, the pattern ending at its seventh entry of
+// nine; offered only for small pages.
+const PARTITION_MARKS kGenericMPFMarks = {
+    PARTITION_MARKS::MARKS_FIXED, 9, false, false, {{0, 5}, 2, 6}, {{0, 5}, 2, 6},
+    PARTITION_MARKS::OFFER_UP_TO_512_WORDS, 0, LINE_BUS_WIDTH,
+};
+
 } // namespace
 
 BadBlockMgr* BBMgr_GenericMPF::Construct(BB_SCHEME_PARAMS* p)
@@ -43,7 +50,10 @@ BadBlockMgr* BBMgr_GenericMPF::Construct(BB_SCHEME_PARAMS* p)
     return new (ALIGNED_BUF_POOL) BBMgr_GenericMPF(BB_SCHEME_ARGS(p), 0);
 }
 
-BBMgr_GenericMPF::BBMgr_GenericMPF(BB_SCHEME_CTOR_PARAMS) : BBMgr_QualcommMPF(BB_SCHEME_CTOR_ARGS, kGenericMPF) {}
+BBMgr_GenericMPF::BBMgr_GenericMPF(BB_SCHEME_CTOR_PARAMS)
+    : PartitionSkipMgr(BB_SCHEME_CTOR_ARGS, kGenericMPF, kGenericMPFMarks)
+{
+}
 
 void BBMgr_GenericMPF::Initialize()
 {
@@ -51,28 +61,7 @@ void BBMgr_GenericMPF::Initialize()
     char text[100];
     std::snprintf(text, sizeof text, "Generic Multiple Partition was built on %s %s", __DATE__, __TIME__);
     m_api_p->EvtLogPost(text);
-    PartitionSettingsRead();
-    SelectionSet();
-    BlockMapsAlloc(m_BlockMap_p, __LINE__, kSrcFile);
-    SpecialBBmarkBuild();
-}
-
-void BBMgr_GenericMPF::SpecialBBmarkBuild()
-{
-    if (m_SpecialBBmark_p)
-        return;
-    const u16 mark = MarkCodeForBus(LINE_BUS_WIDTH, kSrcFile);
-    u16* pattern = MarkPatternAlloc(GMPF_MARK_ENTRIES, __LINE__, kSrcFile);
-    // The pattern ends at its seventh entry.
-    const u16 codes[GMPF_MARK_ENTRIES] = {mark, 0, 0, 0, 0, mark, MARK_PATTERN_END, 0, 0};
-    for (u32 e = 0; e < GMPF_MARK_ENTRIES; e++)
-        pattern[e] = codes[e];
-    m_SpecialBBmark_p = pattern;
-}
-
-bool BBMgr_GenericMPF::HasSpecialBBmark()
-{
-    return m_page_size <= 512;
+    PartitionsInitialize();
 }
 
 BB_SCHEME_REGISTER(116, "Generic Multiple Partition", BBMgr_GenericMPF, BBMgr_GenericMPF);

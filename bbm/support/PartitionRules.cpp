@@ -193,7 +193,10 @@ void PartitionRules::Select(BadBlockMgr& scheme, const PARTITION_VARIANT& v, con
 {
     switch (v.selectStyle) {
     case PARTITION_VARIANT::SELECT_GAPS:
-        GapsDeselect(scheme, t);
+        GapsDeselect(scheme, t, true);
+        return;
+    case PARTITION_VARIANT::SELECT_GAPS_UNCOMMITTED:
+        GapsDeselect(scheme, t, false);
         return;
     case PARTITION_VARIANT::SELECT_WINDOWS:
         WindowsSelect(scheme, t, dataShift);
@@ -205,7 +208,7 @@ void PartitionRules::Select(BadBlockMgr& scheme, const PARTITION_VARIANT& v, con
     scheme.m_api_p->SectorSelectCommit();
 }
 
-void PartitionRules::GapsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t)
+void PartitionRules::GapsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t, bool tailAndCommits)
 {
     const u32 devBlocks = scheme.m_dev_blocks;
     for (u32 n = t.count; n-- > 0;) {
@@ -217,7 +220,7 @@ void PartitionRules::GapsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t
                 gap = scheme.BlockRangeDeselect(t.start[n - 1] + t.length[n - 1], devBlocks,
                                                 BadBlockMgr::BLOCKS_DESCENDING);
         } else {
-            if (n == t.count - 1)
+            if (n == t.count - 1 && tailAndCommits)
                 scheme.BlockRangeDeselect(t.start[n] + t.length[n], devBlocks, BadBlockMgr::BLOCKS_DESCENDING);
             // The spare blocks of the partition below and the space up to this one. Image data
             // that runs past this partition's start leaves no gap.
@@ -226,7 +229,8 @@ void PartitionRules::GapsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t
         }
         if (t.gap)
             t.gap[n] = gap;
-        scheme.m_api_p->SectorSelectCommit();
+        if (tailAndCommits)
+            scheme.m_api_p->SectorSelectCommit();
     }
 }
 
@@ -347,4 +351,63 @@ void PartitionRules::MarkCodesFromSettings(BadBlockMgr& scheme, u16* pattern, u3
         pattern[5] = mark;
     if (extra)
         pattern[offset] = mark;
+}
+
+u32 PartitionRules::MarkEntriesForPage(const BadBlockMgr& scheme, const PARTITION_MARKS& m)
+{
+    const u32 mainBytes = scheme.m_page_size * scheme.m_dev_word_size;
+    const bool defined = mainBytes == 512 || mainBytes == 2048 || mainBytes == 4096 || (m.upTo8192 && mainBytes == 8192);
+    if (!defined)
+        return 0;
+    if (m.length == PARTITION_MARKS::MARKS_BY_PAGE_SIZE)
+        return mainBytes == 512 ? 16 : mainBytes == 2048 ? 64 : 224;
+    return scheme.m_spare_sz * scheme.m_dev_word_size;
+}
+
+void PartitionRules::MarksBuild(BadBlockMgr& scheme, const PARTITION_MARKS& m, u16** pattern, const char* file)
+{
+    FlashProgAPI* api = scheme.m_api_p;
+    u32 entries = m.entries;
+    if (m.length == PARTITION_MARKS::MARKS_NONE)
+        return;
+    if (m.length == PARTITION_MARKS::MARKS_BY_PAGE_SIZE || m.length == PARTITION_MARKS::MARKS_PER_SPARE_BYTE) {
+        entries = MarkEntriesForPage(scheme, m);
+        // A spare area too small to hold a mark and the end of the pattern has no pattern either.
+        if (entries < 2)
+            api->ExceptionRaise(ERR_SETTING, m.pageSizeLine, file, "Page Size is not supported");
+    }
+    if (*pattern)
+        return;
+    if (m.length == PARTITION_MARKS::MARKS_FIXED) {
+        const u16 mark = scheme.MarkCodeForBus(m.busWidthLine, file);
+        const PARTITION_MARKS::FIXED_CODES& f = scheme.m_dev_word_size == 2 ? m.x16 : m.x8;
+        u16* codes = scheme.MarkPatternAlloc(entries, __LINE__, file);
+        *pattern = codes;
+        for (u32 e = 0; e < entries; e++)
+            codes[e] = BadBlockMgr::MARK_NOT_EXAMINED;
+        for (u32 k = 0; k < f.count && k < PARTITION_MARKS::FIXED_MARKS_MAX; k++)
+            if (f.marks[k] < f.end)
+                codes[f.marks[k]] = mark;
+        if (f.end < entries)
+            codes[f.end] = BadBlockMgr::MARK_PATTERN_END;
+        return;
+    }
+    *pattern = scheme.MarkPatternAlloc(entries, __LINE__, file);
+    if (m.fromSettings)
+        MarkCodesFromSettings(scheme, *pattern, entries, m.busWidthLine, file);
+    else
+        (*pattern)[0] = scheme.MarkCodeForBus(m.busWidthLine, file);
+}
+
+bool PartitionRules::MarksOffered(const BadBlockMgr& scheme, const PARTITION_MARKS& m)
+{
+    if (m.length == PARTITION_MARKS::MARKS_NONE)
+        return false;
+    switch (m.offer) {
+    case PARTITION_MARKS::OFFER_ALWAYS: return true;
+    case PARTITION_MARKS::OFFER_NEVER: return false;
+    case PARTITION_MARKS::OFFER_ABOVE_512_WORDS: return scheme.m_page_size > 512;
+    case PARTITION_MARKS::OFFER_UP_TO_512_WORDS: return scheme.m_page_size <= 512;
+    }
+    return false;
 }

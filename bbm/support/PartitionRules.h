@@ -12,7 +12,10 @@
 // partition tables in its own members (fixed arrays or allocated ones) and lends them to the
 // rules as a PARTITION_TABLES view. A class whose rules add to the common ones (a setting per
 // partition, a check of its own, a partition written in place) also lends the rules its
-// PartitionHooks.
+// PartitionHooks. Its special mark pattern is a PARTITION_MARKS record: how many codes,
+// where the marks sit, whether the mark settings add theirs, and when the pattern is offered.
+// The sixteen-partition schemes built on all of this share one base, PartitionSkipMgr
+// (support/PartitionSkip.h).
 #ifndef SUPPORT_PARTITION_RULES_H
 #define SUPPORT_PARTITION_RULES_H
 
@@ -44,9 +47,12 @@ struct PARTITION_VARIANT {
                         // partition's data; a commit after each partition
         SELECT_WINDOWS, // every block outside each used partition's image blocks, shifted by the
                         // data offset, deselected in ascending order; one commit
-        SELECT_EXACT    // every block deselected, then each used partition's image blocks
+        SELECT_EXACT,   // every block deselected, then each used partition's image blocks
                         // selected, Start and Start + Length checked against the device with
                         // the settings; one commit
+        SELECT_GAPS_UNCOMMITTED // as SELECT_GAPS, but a used last partition is taken like the
+                                // others (the blocks after its image data stay selected), and
+                                // nothing is committed
     };
 
     const char* className;      // the scheme's class, named in its destructor's debug line
@@ -104,6 +110,42 @@ protected:
     ~PartitionHooks() {}
 };
 
+// A variant's special bad-block mark pattern: one code per spare-area unit (a byte on x8, a
+// word on x16), ended by code 15. A mark is the bus's code: the low byte on x8, the whole word
+// on x16 (the mark settings may choose a byte of the word instead).
+struct PARTITION_MARKS {
+    enum LENGTH_E {
+        MARKS_NONE,           // no pattern; the mark settings are not read
+        MARKS_ENTRIES,        // `entries` codes, whatever the page
+        MARKS_BY_PAGE_SIZE,   // 16, 64 or 224 codes for main areas of 512, 2048 or 4096 bytes
+        MARKS_PER_SPARE_BYTE, // one code per spare byte, for main areas of 512, 2048 or 4096
+                              // bytes (and 8192 with `upTo8192`)
+        MARKS_FIXED           // the marks and the end of `x8` or `x16`, in `entries` codes
+    };
+    enum OFFER_E {
+        OFFER_ALWAYS,
+        OFFER_NEVER,           // built, but the algorithm is never given it
+        OFFER_ABOVE_512_WORDS, // given only for main areas above 512 bus words
+        OFFER_UP_TO_512_WORDS  // given only for main areas of at most 512 bus words
+    };
+    enum { FIXED_MARKS_MAX = 3 };
+    struct FIXED_CODES {
+        u32 marks[FIXED_MARKS_MAX]; // the positions of the bus's mark code
+        u32 count;                  // how many of them
+        u32 end;                    // the position of the end code; every code after it is 0
+    };
+
+    LENGTH_E length;
+    u32 entries;       // MARKS_ENTRIES and MARKS_FIXED: the codes allocated
+    bool upTo8192;     // MARKS_PER_SPARE_BYTE: main areas of 8192 bytes have a pattern too
+    bool fromSettings; // the mark settings add their codes (the first unit, the sixth on
+                       // 512-byte pages, and the one the offset names)
+    FIXED_CODES x8, x16;
+    OFFER_E offer;
+    u16 pageSizeLine; // "Page Size is not supported": a main area without a defined length
+    u16 busWidthLine; // "device data width specified niether 16 nor 8!?"
+};
+
 class PartitionRules {
 public:
     // The number of partitions the variant reads: its count setting, or `capacity` (the
@@ -151,9 +193,17 @@ public:
     // sixth on 512-byte pages, and the offset when valid; on x16 the masks choose the byte.
     static void MarkCodesFromSettings(BadBlockMgr& scheme, u16* pattern, u32 entries, u16 lineBusWidth,
                                       const char* file);
+    // The variant's pattern into `*pattern`, from host memory, unless one is there already
+    // (a later Initialize keeps the pattern it has). A main area the pattern has no length for
+    // is refused every time, pattern or not.
+    static void MarksBuild(BadBlockMgr& scheme, const PARTITION_MARKS& m, u16** pattern, const char* file);
+    // Whether the algorithm is given the pattern on this device.
+    static bool MarksOffered(const BadBlockMgr& scheme, const PARTITION_MARKS& m);
 
 private:
-    static void GapsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t);
+    static void GapsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t, bool tailAndCommits);
+    // The codes of a pattern of the main area's size, 0 when the size has none.
+    static u32 MarkEntriesForPage(const BadBlockMgr& scheme, const PARTITION_MARKS& m);
     static void WindowsSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t, u32 dataShift);
     static void ExactSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t);
     // SELECT_EXACT: each used partition's Start, and Start + Length, on the device.

@@ -1,9 +1,9 @@
-// A partition variant as a new scheme adds one: a record and a class of a few lines on scheme
-// 26's sixteen partitions. The record alone decides how End is checked, how the blocks are
+// A partition variant as a new scheme adds one: a record and a class of a few lines on the
+// sixteen-partition base. The record alone decides how End is checked, how the blocks are
 // selected, what the "Not enough blocks" line says and which file and lines its errors name.
 #include "MpfRig.h"
 
-#include "BBMgr_QualcommMPF.h"
+#include "support/PartitionSkip.h"
 
 #include "core/DebugLog.h"
 
@@ -25,9 +25,13 @@ const PARTITION_VARIANT kTestVariant = {
     {0, 0, 0, 0, 11, 12, 13, 14, 15, 16, 17, 18},
 };
 
-class BBMgr_TestVariant : public BBMgr_QualcommMPF {
+const PARTITION_MARKS kTestMarks = {
+    PARTITION_MARKS::MARKS_ENTRIES, 64, false, true, {}, {}, PARTITION_MARKS::OFFER_ALWAYS, 0, 19,
+};
+
+class BBMgr_TestVariant : public PartitionSkipMgr {
 public:
-    BBMgr_TestVariant(BB_SCHEME_CTOR_PARAMS) : BBMgr_QualcommMPF(BB_SCHEME_CTOR_ARGS, kTestVariant) {}
+    BBMgr_TestVariant(BB_SCHEME_CTOR_PARAMS) : PartitionSkipMgr(BB_SCHEME_CTOR_ARGS, kTestVariant, kTestMarks) {}
 };
 
 struct Variant : MpfRig {

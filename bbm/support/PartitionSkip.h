@@ -1,0 +1,71 @@
+// The sixteen settings-defined partitions with a skip inside each, as one base for every scheme
+// that lays its image out this way: the partition members, Initialize's steps (the partition
+// settings, the host's block selection around the partitions' image blocks, the per-socket
+// maps and the special mark pattern), the map building after every power up, the translation
+// through the maps and the pattern's answers.
+//
+// A scheme on this base passes its PARTITION_VARIANT record (setting names, End rule,
+// selection style, "Not enough blocks" line, files and lines) and its PARTITION_MARKS record
+// (the mark pattern and when it is offered) to the constructor, and overrides only what its
+// own rules add: page data of its own, more settings after the partitions' (override
+// PartitionSettingsRead and call this one first), its own answers to the algorithm.
+//
+//     const PARTITION_VARIANT kFoo = {"BBMgr_Foo", "QMP Partition %d Start", ...};
+//     const PARTITION_MARKS kFooMarks = {PARTITION_MARKS::MARKS_ENTRIES, 64, ...};
+//     BBMgr_Foo::BBMgr_Foo(BB_SCHEME_CTOR_PARAMS) : PartitionSkipMgr(BB_SCHEME_CTOR_ARGS, kFoo, kFooMarks) {}
+#ifndef SUPPORT_PARTITION_SKIP_H
+#define SUPPORT_PARTITION_SKIP_H
+
+#include "BBMgr_Qualcomm.h"
+#include "support/PartitionRules.h"
+
+class PartitionSkipMgr : public BBMgr_Qualcomm {
+public:
+    enum { MPF_MAX_PARTITIONS = 16 };
+
+    PartitionSkipMgr(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant, const PARTITION_MARKS& marks);
+
+    // BadBlockMgr::Initialize, then the partitions' steps.
+    void Initialize() override;
+    using BBMgr_Skip::BlockNumTranslate;
+    // The DUTs' maps; "no block" for a logical block outside every partition.
+    void BlockNumTranslate(u32 logical, u32* phys) override;
+    // The whole device: the host's selection leaves out what lies outside the partitions.
+    u32 NumBlocksProgGet() override;
+    // The base's check first; the maps are built only when it passed.
+    bool BadBlocksReadNotify() override;
+    bool HasSpecialBBmark() override;
+    u16* GetSpecialBBmark() override;
+    ~PartitionSkipMgr() override;
+
+    // Builds the four per-DUT maps from the current bad-block lists.
+    void MapBlocks();
+    bool IsPartitionUsed(u32 partition);
+
+protected:
+    // Initialize's steps after BadBlockMgr::Initialize, in order: settings, selection, maps,
+    // pattern.
+    void PartitionsInitialize();
+    // Start, End and Length of the sixteen partitions with the variant's checks; a scheme that
+    // reads more settings after them overrides this and calls it first.
+    virtual void PartitionSettingsRead();
+    void SelectionSet();
+    void BlockMapsGet();
+    void SpecialBBmarkBuild();
+    // The partition members as the rules take them.
+    PARTITION_TABLES Tables();
+
+    u32 m_dwPartitionStart[MPF_MAX_PARTITIONS];
+    u32 m_dwPartitionEnd[MPF_MAX_PARTITIONS];
+    u32 m_dwPartitionLength[MPF_MAX_PARTITIONS];
+    u32 m_dwPartitionSize[MPF_MAX_PARTITIONS];
+    u32 m_dwPartitionBadBlocks[BB_MAX_DUTS][MPF_MAX_PARTITIONS];
+    u16* m_SpecialBBmark_p;
+    u32 m_dwPartitionGap[MPF_MAX_PARTITIONS]; // blocks deselected on each partition's account
+    u32* m_BlockMap_p[BB_MAX_DUTS];
+    const PARTITION_VARIANT* m_variant_p; // the variant's rules
+    const PARTITION_MARKS* m_marks_p;     // its mark pattern
+    bool m_bMapReportRefused;             // the last MapBlocks failed a socket and no socket was left
+};
+
+#endif
