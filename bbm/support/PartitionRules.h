@@ -146,6 +146,45 @@ struct PARTITION_MARKS {
     u16 busWidthLine; // "device data width specified niether 16 nor 8!?"
 };
 
+// The "Not enough blocks" lines most variants print: the partition counted from 0, the socket.
+const char PARTITION_SHORT_DUT[] = "Not enough blocks in partition %d on DUT%d \n";
+const char PARTITION_SHORT_SKT[] = "Not enough blocks in partition %d on SKT %d \n";
+
+// The record of a sixteen-partition skip variant (support/PartitionSkip.h): partitions
+// numbered from 1 under the names given, End on the device, a Length past the device cut,
+// used partitions from the first on, gaps selected in `style`; every error names `file` at
+// `line`.
+constexpr PARTITION_VARIANT PartitionSkipVariant(const char* className, const char* startName, const char* endName,
+                                                 const char* lengthName, const char* shortFormat, const char* file,
+                                                 u16 line,
+                                                 PARTITION_VARIANT::SELECT_STYLE_E style = PARTITION_VARIANT::SELECT_GAPS)
+{
+    return PARTITION_VARIANT{className, startName, endName, lengthName, 1, nullptr, false, nullptr,
+                             PARTITION_VARIANT::END_ON_DEVICE, true, true, style, shortFormat, file, file,
+                             PARTITION_LINES{0, 0, 0, 0, line, line, line, line, 0, 0, line, line}};
+}
+
+// A pattern of codes the mark settings fill: `entries` of them (MARKS_ENTRIES), or as many as
+// the page gives (MARKS_BY_PAGE_SIZE, MARKS_PER_SPARE_BYTE); its errors at `line`.
+constexpr PARTITION_MARKS MarksFromSettings(PARTITION_MARKS::LENGTH_E length, u32 entries,
+                                            PARTITION_MARKS::OFFER_E offer, u16 line)
+{
+    return PARTITION_MARKS{length, entries, false, true, {}, {}, offer, line, line};
+}
+
+// A pattern of fixed codes, no mark setting read; its errors at `line`.
+constexpr PARTITION_MARKS MarksFixed(u32 entries, PARTITION_MARKS::FIXED_CODES x8, PARTITION_MARKS::FIXED_CODES x16,
+                                     PARTITION_MARKS::OFFER_E offer, u16 line)
+{
+    return PARTITION_MARKS{PARTITION_MARKS::MARKS_FIXED, entries, false, false, x8, x16, offer, line, line};
+}
+
+// No pattern at all.
+constexpr PARTITION_MARKS MarksNone()
+{
+    return PARTITION_MARKS{PARTITION_MARKS::MARKS_NONE, 0, false, false, {}, {}, PARTITION_MARKS::OFFER_NEVER, 0, 0};
+}
+
 class PartitionRules {
 public:
     // The number of partitions the variant reads: its count setting, or `capacity` (the

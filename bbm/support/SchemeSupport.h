@@ -25,19 +25,20 @@
 //    error passes __LINE__, and every error names the file in `kSrcFile`.
 // 6. A partition layout: a PARTITION_VARIANT record (support/PartitionRules.h) says how the
 //    variant reads, checks, selects and reports its partitions, and PartitionRules applies
-//    it to the scheme's own tables. A variant of scheme 26's sixteen partitions is the record
-//    and a class of a few lines (BBMgr_GenericMPF is one):
-//        const PARTITION_VARIANT kFoo = {"BBMgr_Foo", "QMP Partition %d Start", ..., kSrcFile, ...};
-//        class BBMgr_Foo : public BBMgr_QualcommMPF {
-//        public:
-//            static BadBlockMgr* Construct(BB_SCHEME_PARAMS* p)
-//            { return new (ALIGNED_BUF_POOL) BBMgr_Foo(BB_SCHEME_ARGS(p), 0); }
-//            BBMgr_Foo(BB_SCHEME_CTOR_PARAMS) : BBMgr_QualcommMPF(BB_SCHEME_CTOR_ARGS, kFoo) {}
-//        };
-//    with overrides only for what its Part adds (its mark pattern, its page data). A variant
-//    of scheme 115's v2.1 partitions takes its record from QualcommMPF21Variant and adds its
-//    rules through the PartitionHooks that BBMgr_QualcommMPF_21 lends the rules (scheme 298's
-//    limit areas, 316's maxima, 182's partition 0 in place).
+//    it to the scheme's own tables. A scheme of sixteen settings-defined partitions skipped
+//    per partition is the shared base PartitionSkipMgr (support/PartitionSkip.h) with two
+//    records, its variant and its mark pattern, and a class of a few lines:
+//        const PARTITION_VARIANT kFoo = PartitionSkipVariant("BBMgr_Foo", "QMP Partition %d Start",
+//            "QMP Partition %d End", "QMP Partition %d Length", PARTITION_SHORT_SKT, kSrcFile, __LINE__);
+//        const PARTITION_MARKS kFooMarks = MarksFromSettings(PARTITION_MARKS::MARKS_ENTRIES, 64,
+//            PARTITION_MARKS::OFFER_ALWAYS, __LINE__);
+//        BBMgr_Foo::BBMgr_Foo(BB_SCHEME_CTOR_PARAMS) : PartitionSkipMgr(BB_SCHEME_CTOR_ARGS, kFoo, kFooMarks) {}
+//    with overrides only for what its Part adds (its page data, settings read after the
+//    partitions', its own answers). Schemes 26, 116 and the schemes/mpf family (190, 221, ...)
+//    are built so. A variant of scheme 115's v2.1 partitions takes its record from
+//    QualcommMPF21Variant and adds its rules through the PartitionHooks that
+//    BBMgr_QualcommMPF_21 lends the rules (scheme 298's limit areas, 316's maxima, 182's
+//    partition 0 in place).
 // 7. Codes: the shared cores of codes/ (HammingParity, GF(2^m), BCH, Reed-Solomon, CRC), the
 //    Part's named function a thin layer on top.
 // 8. The one-line registration at the end of the file (BBSchemeRegister.h), a row in the

@@ -31,12 +31,24 @@
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
+#include "mpf/BBMgr_HarmanMPF.h"
+#include "mpf/BBMgr_HarmanMPF_V2.h"
+#include "mpf/BBMgr_HumaxHDRMPF.h"
+#include "mpf/BBMgr_InfinionMPF.h"
+#include "mpf/BBMgr_Marvell.h"
+#include "mpf/BBMgr_MarvellMPF.h"
 #include "mpf/BBMgr_MixedStyleMPF.h"
 #include "mpf/BBMgr_Mixed_MM2012.h"
 #include "mpf/BBMgr_NC_L300_04.h"
+#include "mpf/BBMgr_QMP_BRCM_ECC.h"
 #include "mpf/BBMgr_QMP_v21_En_with_BB_Limitation.h"
 #include "mpf/BBMgr_QualcommMPF_21_MaxBB.h"
 #include "mpf/BBMgr_QualcommMultiFormat_21.h"
+#include "mpf/BBMgr_SkipMPF_MLC.h"
+#include "mpf/BBMgr_Skip_BCH4.h"
+#include "mpf/BBMgr_Skip_MPF_OMAP.h"
+#include "mpf/BBMgr_Skip_MixedECC.h"
+#include "mpf/BBMgr_Skip_With_3ByteSAMECC.h"
 #include "mpf/BBMgr_TD_HIFFS.h"
 #include "skip/BBMgr_OwnLoopSkip.h"
 
@@ -56,38 +68,50 @@ const std::vector<SchemeRow>& SchemeRows()
         {88, "Skip_Inventec", &typeid(BBMgr_Skip_Inventec), {}},
         {94, "Skip with Required Good Blocks", &typeid(BBMgr_Skip_RGB), {}},
         {98, "Skip Bad Blocks for MLC", &typeid(BBMgr_Skip_MLC), {}},
+        {105, "Marvell File System", &typeid(BBMgr_Marvell), {}},
         {107, "Skip Bad Blocks within PrivateArea", &typeid(BBMgr_Skip_PRA), {}},
         {115, "Qualcomm Multiple Partition v2.1", &typeid(BBMgr_QualcommMPF_21), {}},
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), {}},
+        {136, "Infinion Multiple Partitions style", &typeid(BBMgr_InfinionMPF), {}},
         {138, "Skip bad blocks MLC2", &typeid(BBMgr_Skip_MLC2), {}},
         {139, "Skip bad blocks MLC3", &typeid(BBMgr_Skip_MLC3), {}},
         {146, "EMP File System for SDKR2A", &typeid(BBMgr_EMP_SDKR2A), {}},
         {150, "Magellan Navigation large blocks", &typeid(BBMgr_Magellan_Nav_Skip), {}},
+        {153, "Multiple Parition Skip for MLC", &typeid(BBMgr_SkipMPF_MLC), {}},
+        {154, "Humax Multiple Partition style", &typeid(BBMgr_HumaxHDRMPF), {}},
         {156, "Mixed style Multiple Partition", &typeid(BBMgr_MixedStyleMPF), {}},
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
         {176, "Skip bad blocks MLC4", &typeid(BBMgr_Skip_MLC4), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
         {182, "NComputing L300 0.4", &typeid(BBMgr_NC_L300_04), {}},
         {186, "Skip bad blocks MLC5", &typeid(BBMgr_Skip_MLC5), {}},
+        {190, "Harman Multiple Partition style", &typeid(BBMgr_HarmanMPF), {}},
         {192, "Skip With Monahans ECC", &typeid(BBMgr_Skip_Monahans_ECC), {}},
         {210, "Datalight FlashFX Pro 4.1", &typeid(BBMgrDatalight_v41), {}},
         {212, "FlashFX Pro 4.1 with OMAP", &typeid(BBMgrDatalight_v41_OMAP), {}},
         {214, "MTK_MTD_MP", &typeid(BBMgr_TD_HIFFS), {}},
+        {217, "Qualcomm Multiple Partition style", &typeid(BBMgr_Skip_MPF_OMAP), {}},
+        {221, "Harman Multiple Partition V2 style", &typeid(BBMgr_HarmanMPF_V2), {}},
+        {231, "QMP with BRCM ECC", &typeid(BBMgr_QMP_BRCM_ECC), {}},
         {238, "MTK Android Nand Writer 6516", &typeid(BBMgr_MTK6516), {}},
         {247, "Skip BBT", &typeid(BBMgr_Skip_BBT), {}},
         {256, "Harman Multiple Partition V3 Qoros", &typeid(BBMgr_QualcommMPF), {}},
+        {259, "Skip with mixed ECC", &typeid(BBMgr_Skip_MixedECC), {}},
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},
+        {283, "Marvell Multiple Partition style", &typeid(MarvellMPF), {}},
         {286, "BBM_Reserve_BBT", &typeid(BBMgr_Reserve_BBT), {}},
         {287, "BBM Mixed MM2012", &typeid(BBMgr_Mixed_MM2012), {}},
         {292, "Harman Multiple Partition v4", &typeid(BBMgr_QualcommMPF), {}},
         {293, "QMP with Partial OOB Region", &typeid(BBMgr_QualcommMPF_21), {}},
         {294, "Harman Multiple Partition v4.1", &typeid(BBMgr_QualcommMPF), {}},
+        {295, "Skip With 3ByteSAMECC", &typeid(BBMgr_Skip_With_3ByteSAMECC), {}},
         {296, "MP with MX6 BCH ECC", &typeid(BBMgr_QualcommMPF), {}},
         {298, "QMP v21 En with BB Limitation", &typeid(BBMgr_QMP_v21_En_with_BB_Limitation), {}},
         {299, "Skip Bad Blocks with ECC", &typeid(BBMgr_Skip), {}},
         {306, "Qualcomm Multi PartFormat 2.1", &typeid(BBMgr_QualcommMultiFormat_21), {}},
+        {311, "Skip BCH4", &typeid(BBMgr_Skip_BCH4), {}},
         {315, "Skip BB With Hamming Ecc", &typeid(BBMgr_Skip), {}},
         {316, "QMP v2.1 with Max Bad Blocks", &typeid(BBMgr_QualcommMPF_21_MaxBB), {}},
     };

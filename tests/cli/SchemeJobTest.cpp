@@ -1,6 +1,6 @@
-// The table schemes run as an operator runs them: with their required settings a small job
-// on four sockets passes on every socket the scheme keeps; without them the job ends at
-// Initialize with the scheme's error in one line.
+// The table schemes and the settings-defined partition-skip family run as an operator runs
+// them: with their required settings a small job on four sockets passes on every socket the
+// scheme keeps; without them the job ends at Initialize with the scheme's error in one line.
 #include "CliRig.h"
 #include "common/RigHelpers.h"
 
@@ -10,7 +10,7 @@ using clitest::CliRig;
 using clitest::Outcome;
 
 struct SchemeJob {
-    const char* what;
+    std::string what;
     std::vector<std::string> sets; // --set values after the scheme's ID
     int status;
     std::vector<std::string> lines; // each stands in the output
@@ -59,9 +59,23 @@ std::vector<std::string> V21Missing(const char* file, const char* setting)
     return {"Initialize ended with error 553, line ", std::string(" of ") + file + ": Missing parameter: " + setting + "\n"};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Schemes, SchemeJobTest,
-    ::testing::Values(
+// The family's sixteen partitions: the image's four blocks in the first, the others unused.
+std::vector<std::string> FamilySets(u32 id, const std::string& prefix)
+{
+    std::vector<std::string> sets = {"Bad block handling type=" + std::to_string(id)};
+    for (u32 n = 1; n <= 16; n++) {
+        const std::string p = prefix + " Partition " + std::to_string(n);
+        const bool used = n == 1;
+        sets.push_back(p + " Start=" + (used ? "0" : "4294967295"));
+        sets.push_back(p + " End=" + (used ? "9" : "4294967295"));
+        sets.push_back(p + " Length=" + (used ? "4" : "4294967295"));
+    }
+    return sets;
+}
+
+std::vector<SchemeJob> SchemeJobs()
+{
+    std::vector<SchemeJob> jobs = {
         SchemeJob{"286 with its reserved blocks", {"Bad block handling type=286", "MON: Number of Reserved blocks=4"}, 0,
                   {kPass}},
         SchemeJob{"286 without them",
@@ -154,7 +168,38 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   {" of BBMgr_Skip_BBMark.cpp: Unexpected setting for Bad Block Marker Offset\n"}},
         SchemeJob{"150", {"Bad block handling type=150"}, 0, {kPass}, {}},
-        SchemeJob{"146", {"Bad block handling type=146"}, 0, {kPass}, {}}),
-    [](const ::testing::TestParamInfo<SchemeJob>& i) { return clitest::TestName(i.param.what); });
+        SchemeJob{"146", {"Bad block handling type=146"}, 0, {kPass}, {}},
+    };
+    const struct {
+        u32 id;
+        const char* prefix;
+        const char* file;
+    } family[] = {
+        {221, "QMP", "BBMgr_HarmanMPF_V2.cpp"},  {190, "QMP", "BBMgr_HarmanMPF.cpp"},
+        {153, "QMP", "BBMgr_SkipMPF_MLC.cpp"},   {217, "QMP", "BBMgr_Skip_MPF_OMAP.cpp"},
+        {154, "QMP", "BBMgr_HumaxHDRMPF.cpp"},   {295, "QMP", "BBMgr_Skip_With_3ByteSAMECC.cpp"},
+        {259, "QMP", "BBMgr_Skip_MixedECC.cpp"}, {311, "QMP", "BBMgr_Skip_BCH4.cpp"},
+        {105, "QMP", "BBMgr_Marvell.cpp"},       {136, "IMP", "BBMgr_InfinionMPF.cpp"},
+        {283, "MMP", "BBMgr_MarvellMPF.cpp"},    {231, "QMP", "BBMgr_QualcommMPF.cpp"},
+    };
+    for (const auto& f : family) {
+        const std::string id = std::to_string(f.id);
+        jobs.push_back(SchemeJob{id + " with its partitions", FamilySets(f.id, f.prefix), 0, {kPass}});
+        // Their patterns take a block as bad only where every one of its positions holds
+        // the mark, which a mark at spare byte 0 alone does not.
+        if (f.id == 105 || f.id == 136)
+            jobs.back().bad = {};
+        jobs.push_back(SchemeJob{id + " without them",
+                                 {"Bad block handling type=" + id},
+                                 2,
+                                 {"Initialize ended with error 553, line ",
+                                  std::string(" of ") + f.file + ": Missing parameter: " + f.prefix +
+                                      " Partition 1 Start\n"}});
+    }
+    return jobs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SchemeJobTest, ::testing::ValuesIn(SchemeJobs()),
+                         [](const ::testing::TestParamInfo<SchemeJob>& i) { return clitest::TestName(i.param.what.c_str()); });
 
 } // namespace

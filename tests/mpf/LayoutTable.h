@@ -3,6 +3,8 @@
 // selected logical block lands in each socket, and which sockets are dropped with which lines.
 //
 // A row is a LayoutCase, its fields in order; `what` starts with the scheme's ID and a colon.
+// The settings-defined partition-skip family shares its rows: each of FamilyLayouts() runs for
+// every member (FamilyMembers()), with the member's setting names and "Not enough blocks" line.
 // Each row runs as a test of its own named after `what` (LayoutName: "26: one partition over
 // the whole device" runs as Id26_one_partition_over_the_whole_device), and a whole job over a
 // row carries the row's name too, so one ID or one layout runs alone:
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,7 @@ struct Seg {
 };
 
 struct LayoutCase {
-    const char* what;
+    std::string what;
     u32 id;
     Settings settings;
     BlockList bad[4];
@@ -121,10 +124,13 @@ inline std::vector<Seg> SixteenPlaces()
     return p;
 }
 
+inline std::vector<LayoutCase> FamilyLayoutCases();
+
+// The rows of the partition schemes of their own, then the family's.
 inline std::vector<LayoutCase> LayoutCases()
 {
     const u32 N = NO_BLOCK;
-    return {
+    std::vector<LayoutCase> rows = {
         // --- 26: partitions numbered from 1, gaps deselected -------------------------------
         {"26: three packed partitions, a bad block with no spare room",
          26,
@@ -542,6 +548,187 @@ inline std::vector<LayoutCase> LayoutCases()
          false,
          {}},
     };
+    const std::vector<LayoutCase> family = FamilyLayoutCases();
+    rows.insert(rows.end(), family.begin(), family.end());
+    return rows;
+}
+
+// --- The settings-defined partition-skip family ------------------------------------------
+
+// A member of the family: its ID, the first word of its partition settings, its "Not enough
+// blocks" line, and whether a used sixteenth partition keeps the blocks after its image data
+// selected (and nothing is committed).
+struct FamilyMember {
+    u32 id;
+    const char* prefix;
+    const char* shortLine;
+    bool keepsTail;
+};
+
+inline const std::vector<FamilyMember>& FamilyMembers()
+{
+    static const std::vector<FamilyMember> members = {
+        {221, "QMP", kShortDut, false}, {190, "QMP", kShortDut, false}, {153, "QMP", kShortDut, false},
+        {217, "QMP", kShortSkt, false}, {154, "QMP", kShortSkt, false}, {295, "QMP", kShortSkt, false},
+        {259, "QMP", kShortSkt, false}, {311, "QMP", kShortSkt, false}, {105, "QMP", kShortDut, true},
+        {136, "IMP", kShortDut, false}, {283, "MMP", kShortSkt, false}, {231, "QMP", kShortSkt, false},
+    };
+    return members;
+}
+
+inline const FamilyMember& Member(u32 id)
+{
+    for (const FamilyMember& m : FamilyMembers())
+        if (m.id == id)
+            return m;
+    throw std::runtime_error("no family member " + std::to_string(id));
+}
+
+// A row of the family: `what` without the ID, the partitions, the rejections as (partition
+// from 0, socket) pairs of the short line, and what a member that keeps the tail selected
+// adds to the selection and places (when it differs).
+struct FamilyLayout {
+    const char* what;
+    std::vector<Part> parts;
+    BlockList bad[4];
+    std::vector<Span> selected;
+    std::vector<Seg> places[4];
+    u8 rejected;
+    std::vector<std::pair<int, int>> shorts;
+    std::vector<Span> tailSelected;
+    std::vector<Seg> tailPlaces[4];
+    Settings more; // settings beside the partitions'
+};
+
+inline std::vector<Seg> Join(std::vector<Seg> a, const std::vector<Seg>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+inline std::vector<FamilyLayout> FamilyLayouts()
+{
+    const u32 N = NO_BLOCK;
+    return {
+        {"bad blocks at, in and around partitions with spare room",
+         {{100, 199, 90}, {300, 319, 10}},
+         // A bad block at the start and one inside; a run at the start; bad blocks only outside
+         // the partitions; exactly the spare room bad.
+         {{100, 150}, {100, 101, 102}, {50, 99, 200, 250}, {300, 301, 302, 303, 304, 305, 306, 307, 308, 309}},
+         {{100, 90}, {300, 10}},
+         {{{100, 1, 101}, {101, 48, 102}, {149, 41, 151}, {300, 10, 300}},
+          {{100, 90, 103}, {300, 10, 300}},
+          {},
+          {{100, 90, 100}, {300, 10, 310}}},
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"one bad block more than the spare room drops the socket, its map still built",
+         {{1, 10, 5}, {11, 20, 8}},
+         {{2, 3, 4, 5, 6, 7}, {12, 13}, {12, 13, 14}, {}},
+         {{1, 5}, {11, 8}},
+         {{{1, 1, 1}, {2, 4, 8}, {11, 8, 11}},
+          {{1, 5, 1}, {11, 1, 11}, {12, 7, 14}},
+          {{1, 5, 1}, {11, 1, 11}, {12, 7, 15}},
+          {}},
+         0x5,
+         {{0, 4}, {1, 2}},
+         {},
+         {},
+         {}},
+        {"three partitions, gaps and spare room up to the device end",
+         {{0, 199, 100}, {200, 499, 200}, {500, 1023, 300}},
+         {{}, {150, 210, 900}, {}, {500}},
+         {{0, 100}, {200, 200}, {500, 300}},
+         {{}, {{0, 100, 0}, {200, 10, 200}, {210, 190, 211}, {500, 300, 500}}, {}, {{0, 100, 0}, {200, 200, 200}, {500, 300, 501}}},
+         0,
+         {},
+         {},
+         {},
+         {}},
+        {"all sixteen partitions, the last one's spare blocks at the device end",
+         SixteenParts(),
+         {{}, {}, {}, {963, 1020}},
+         SixteenSelected(),
+         {{}, {}, {}, SixteenPlaces()},
+         0,
+         {},
+         // The last partition's spare blocks stay selected; on the socket with two bad
+         // blocks there, the last two have no place.
+         {{1020, 4}},
+         {{}, {}, {}, Join(SixteenPlaces(), {{1020, 2, 1022}, {1022, 1, N}, {1023, 1, N}})},
+         {}},
+        {"small partitions for a whole job, one socket short in the first",
+         {{1, 6, 4}, {8, 15, 5}, {17, 22, 3}},
+         {{2}, {9, 10, 11}, {1, 2, 3}, {18, 20}},
+         {{1, 4}, {8, 5}, {17, 3}},
+         {{{1, 1, 1}, {2, 3, 3}, {8, 5, 8}, {17, 3, 17}},
+          {{1, 4, 1}, {8, 1, 8}, {9, 4, 12}, {17, 3, 17}},
+          {{1, 4, 4}, {8, 5, 8}, {17, 3, 17}},
+          {{1, 4, 1}, {8, 5, 8}, {17, 1, 17}, {18, 1, 19}, {19, 1, 21}}},
+         0x4,
+         {{0, 2}},
+         {},
+         {},
+         {}},
+    };
+}
+
+inline std::string FamilyWhat(u32 id, const char* what)
+{
+    return std::to_string(id) + ": " + what;
+}
+
+// Every family row for every member.
+inline std::vector<LayoutCase> FamilyLayoutCases()
+{
+    std::vector<LayoutCase> out;
+    for (const FamilyMember& m : FamilyMembers()) {
+        for (const FamilyLayout& f : FamilyLayouts()) {
+            LayoutCase c;
+            c.what = FamilyWhat(m.id, f.what);
+            c.id = m.id;
+            c.settings = Parts16(f.parts, m.prefix) + f.more;
+            // Scheme 221 needs a page count for each used partition from the fifth on: one
+            // that keeps every page of the partition's data.
+            for (u32 i = 4; m.id == 221 && i < f.parts.size(); i++)
+                c.settings.push_back({"QMP Partition " + std::to_string(i + 1) + " validpagecnt", f.parts[i].length * 64});
+            for (int d = 0; d < 4; d++)
+                c.bad[d] = f.bad[d];
+            const bool tail = m.keepsTail && !f.tailSelected.empty();
+            c.selected = f.selected;
+            if (tail)
+                c.selected.insert(c.selected.end(), f.tailSelected.begin(), f.tailSelected.end());
+            for (int d = 0; d < 4; d++)
+                c.places[d] = tail && !f.tailPlaces[d].empty() ? f.tailPlaces[d] : f.places[d];
+            c.shift = 0;
+            c.rejected = f.rejected;
+            c.lines = Short(m.shortLine, f.shorts);
+            c.refused = false;
+            out.push_back(c);
+        }
+    }
+    // Scheme 221's page counts: read for the used partitions from the fifth on.
+    LayoutCase c;
+    c.what = "221: six partitions with page counts for the fifth and sixth";
+    c.id = 221;
+    c.settings = Parts16({{1, 3, 2}, {4, 6, 2}, {7, 9, 2}, {10, 12, 2}, {13, 16, 3}, {17, 19, 2}}) +
+                 Settings{{"QMP Partition 5 validpagecnt", 130}, {"QMP Partition 6 validpagecnt", 100}};
+    c.bad[0] = {14};
+    c.bad[1] = {5};
+    c.bad[2] = {17, 18};
+    c.selected = {{1, 2}, {4, 2}, {7, 2}, {10, 2}, {13, 3}, {17, 2}};
+    c.places[0] = {{1, 2, 1}, {4, 2, 4}, {7, 2, 7}, {10, 2, 10}, {13, 1, 13}, {14, 2, 15}, {17, 2, 17}};
+    c.places[1] = {{1, 2, 1}, {4, 1, 4}, {5, 1, 6}, {7, 2, 7}, {10, 2, 10}, {13, 3, 13}, {17, 2, 17}};
+    c.places[2] = {{1, 2, 1}, {4, 2, 4}, {7, 2, 7}, {10, 2, 10}, {13, 3, 13}, {17, 2, 19}};
+    c.shift = 0;
+    c.rejected = 0x4;
+    c.lines = Short(kShortDut, {{5, 2}});
+    c.refused = false;
+    out.push_back(c);
+    return out;
 }
 
 // The case's selected blocks below `walked`, the blocks the algorithm goes through.

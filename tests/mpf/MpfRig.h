@@ -22,13 +22,14 @@ struct Part {
     u32 start, end, length;
 };
 
-// Settings of up to 16 partitions numbered from 1; the others unused.
-inline Settings Parts16(const std::vector<Part>& parts)
+// Settings of up to 16 partitions numbered from 1; the others unused. `prefix` starts the
+// names: "QMP", or "IMP" and "MMP" for the schemes that name them so.
+inline Settings Parts16(const std::vector<Part>& parts, const std::string& prefix = "QMP")
 {
     Settings s;
     for (u32 i = 0; i < 16; i++) {
         const Part p = i < parts.size() ? parts[i] : Part{NO_BLOCK, NO_BLOCK, NO_BLOCK};
-        const std::string n = "QMP Partition " + std::to_string(i + 1);
+        const std::string n = prefix + " Partition " + std::to_string(i + 1);
         s.push_back({n + " Start", p.start});
         s.push_back({n + " End", p.end});
         s.push_back({n + " Length", p.length});
@@ -190,6 +191,34 @@ struct MpfRig : bbm::BbmRig {
     const u8* ImagePage(u32 block, u32 page) const
     {
         return host.ImageBytes() + (static_cast<size_t>(block) * 64 + page) * 2112;
+    }
+
+    // Every host allocation of scheme `id`'s Initialize may fail: each failure is error 553
+    // naming what was being allocated, and what was taken before it goes back with the scheme.
+    void AllocationFailuresRefused(u32 id, const Settings& s)
+    {
+        Apply(s);
+        for (u64 n = 1;; n++) {
+            SCOPED_TRACE(std::to_string(id) + ": allocation " + std::to_string(n));
+            scheme = Build(id, Params());
+            ASSERT_NE(scheme, nullptr);
+            host.Memory().FailAtCall(n);
+            bool raised = false;
+            try {
+                scheme->Initialize();
+            } catch (const sim::HostError& e) {
+                raised = true;
+                EXPECT_EQ(e.code, 553u) << e.text;
+                EXPECT_EQ(e.message.rfind("No enough memory for ", 0), 0u) << e.text;
+            }
+            host.Memory().ClearFaults();
+            scheme->DeleteObj();
+            scheme = nullptr;
+            EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
+            if (!raised)
+                break;
+            ASSERT_LT(n, 10u);
+        }
     }
 
     // The DUTs reported failed, as a mask.

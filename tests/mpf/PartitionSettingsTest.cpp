@@ -430,28 +430,7 @@ TEST_F(Settings_, EachFailedHostAllocationIsRefused)
 {
     for (u32 id : {26u, 115u, 116u, 9u, 182u, 298u, 306u, 316u}) {
         const Settings s = OnePartition(id);
-        Apply(s);
-        for (u64 n = 1;; n++) {
-            SCOPED_TRACE(std::to_string(id) + ": allocation " + std::to_string(n));
-            scheme = Build(id, Params());
-            ASSERT_NE(scheme, nullptr);
-            host.Memory().FailAtCall(n);
-            bool raised = false;
-            try {
-                scheme->Initialize();
-            } catch (const sim::HostError& e) {
-                raised = true;
-                EXPECT_EQ(e.code, 553u) << e.text;
-                EXPECT_EQ(e.message.rfind("No enough memory for ", 0), 0u) << e.text;
-            }
-            host.Memory().ClearFaults();
-            scheme->DeleteObj();
-            scheme = nullptr;
-            EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
-            if (!raised)
-                break;
-            ASSERT_LT(n, 10u);
-        }
+        AllocationFailuresRefused(id, s);
         Clear(s);
     }
 }

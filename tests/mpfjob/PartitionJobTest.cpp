@@ -15,19 +15,48 @@ namespace {
 using progver::PAGE_BYTES;
 using progver::PAGES;
 
+// Pages [first, first + count) of logical block `block`.
+struct PageRun {
+    u32 block, first, count;
+};
+
 // A job runs under its layout row's name, followed by its variant's, so that a filter on a
 // layout or an ID takes the row's scheme checks and its jobs together.
 struct JobCase {
-    const char* layout;  // the table's row, by its `what`
+    std::string layout;  // the table's row, by its `what`
     const char* variant; // what sets this job apart from the row's first; "" for that one
     u32 blocks;          // image blocks: the row's partitions with their gaps and spare room
     u16 fpga;
     u32 alias; // another ID that builds the row's scheme; 0 for the row's own
+    std::vector<PageRun> blank;   // image pages made all 0xFF before the job
+    std::vector<PageRun> leftOut; // image pages the scheme does not program, data or not
+    std::vector<u32> markUnits;   // spare bytes that carry each factory mark beside byte 0
 };
+
+JobCase Job(const std::string& layout, u32 blocks, const char* variant = "", u16 fpga = 0xF117, u32 alias = 0)
+{
+    return JobCase{layout, variant, blocks, fpga, alias, {}, {}, {}};
+}
+
+JobCase With(JobCase c, std::vector<PageRun> blank, std::vector<PageRun> leftOut, std::vector<u32> markUnits = {})
+{
+    c.blank = std::move(blank);
+    c.leftOut = std::move(leftOut);
+    c.markUnits = std::move(markUnits);
+    return c;
+}
 
 void PrintTo(const JobCase& c, std::ostream* os)
 {
     *os << '"' << c.layout << '"' << (*c.variant ? ", " : "") << c.variant;
+}
+
+bool InRuns(const std::vector<PageRun>& runs, u32 block, u32 page)
+{
+    for (const PageRun& r : runs)
+        if (r.block == block && page >= r.first && page < r.first + r.count)
+            return true;
+    return false;
 }
 
 const mpf::LayoutCase* Layout(const std::string& what)
@@ -53,14 +82,14 @@ protected:
     }
 
     // Every block of DUT d: the image block the socket must hold there, page for page, and
-    // not a page programmed in any other block.
-    void ExpectChip(int d, const std::map<u32, u32>& holds)
+    // not a page programmed in any other block nor any page the scheme leaves out.
+    void ExpectChip(int d, const std::map<u32, u32>& holds, const std::vector<PageRun>& notProgrammed)
     {
         SCOPED_TRACE("DUT " + std::to_string(d));
         for (u32 b = 0; b < sim::nand::kBlocks; ++b) {
             const auto it = holds.find(b);
             for (u32 p = 0; p < PAGES; ++p) {
-                if (it == holds.end()) {
+                if (it == holds.end() || InRuns(notProgrammed, it->second, p)) {
                     ASSERT_EQ(0, rig->Chip(d).ProgramCount(b * PAGES + p)) << "block " << b << " page " << p;
                     continue;
                 }
@@ -89,7 +118,20 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
         j.bad[d].insert(c->bad[d].begin(), c->bad[d].end());
     for (const auto& s : c->settings)
         j.settings[s.first] = s.second;
+    // The chips are marked before the job's power up reads the marks.
+    j.chipsSet = [this, &jc, c] {
+        for (int d = 0; d < 4; ++d)
+            for (u32 b : c->bad[d])
+                if (!jc.markUnits.empty())
+                    MarkBlock(d, b, jc.markUnits);
+    };
     ASSERT_TRUE(Start(j));
+    for (const PageRun& r : jc.blank) {
+        for (u32 p = r.first; p < r.first + r.count; ++p)
+            std::memset(ImagePage(r.block, p), 0xFF, PAGE_BYTES);
+    }
+    if (!jc.blank.empty())
+        ImageChanged();
 
     // The sockets the layout cannot hold are out, each with the scheme's line.
     for (const std::string& line : c->lines)
@@ -116,14 +158,20 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
                 holds[places[l]] = l;
             }
         }
-        ExpectChip(d, holds);
+        std::vector<PageRun> notProgrammed = jc.blank;
+        notProgrammed.insert(notProgrammed.end(), jc.leftOut.begin(), jc.leftOut.end());
+        ExpectChip(d, holds, notProgrammed);
     }
-    // The EFS layout leaves its padding's deselection uncommitted. The padding has no place
-    // on any socket, so the chips come out the same whether the host takes the change or not.
+    // The EFS layout leaves its padding's deselection uncommitted, and scheme 105 commits
+    // nothing. The blocks they deselect have no place on any socket, so the chips come out the
+    // same whether the host takes the changes or not.
     std::vector<std::string> violations = Host().Violations();
-    if (c->id == 9)
-        violations.erase(std::remove(violations.begin(), violations.end(),
-                                     "Initialize returned with 2 selection change(s) not committed"),
+    if (c->id == 9 || c->id == 105)
+        violations.erase(std::remove_if(violations.begin(), violations.end(),
+                                        [](const std::string& v) {
+                                            return v.rfind("Initialize returned with ", 0) == 0 &&
+                                                   v.find(" selection change(s) not committed") != std::string::npos;
+                                        }),
                          violations.end());
     EXPECT_TRUE(violations.empty()) << violations[0];
     EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
@@ -147,24 +195,51 @@ const char kInPlace182[] =
     "182: partition 0 in place up to its End block, a bad block there left out; the others skip";
 const char kBlock7182[] = "182: block 7 bad fails the socket once for each partition from 1 on";
 const char kEfs9[] = "9: a small code region and padding, the EFS device start bad on one socket";
+const char kFamilySmall[] = "small partitions for a whole job, one socket short in the first";
+const char kPageCounts221[] = "221: six partitions with page counts for the fifth and sixth";
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PartitionJob,
-                         ::testing::Values(JobCase{kPacked, "", 40, ENGINE, 0},
-                                           JobCase{kSmall26, "", 16, ENGINE, 0},
-                                           JobCase{kSmall26, "HostDriven", 16, progver::FPGA_STANDARD, 0},
-                                           JobCase{kSmall26, "AsId167", 16, ENGINE, 167},
-                                           JobCase{kOffset115, "", 22, ENGINE, 0},
-                                           JobCase{kOffset115, "AsId266", 22, ENGINE, 266},
-                                           JobCase{kGaps116, "", 14, ENGINE, 0},
-                                           JobCase{kTooMany116, "", 50, ENGINE, 0},
-                                           JobCase{kEfs9, "", 12, ENGINE, 0},
-                                           JobCase{kLimit298, "", 36, ENGINE, 0},
-                                           JobCase{kBoth298, "", 19, ENGINE, 0},
-                                           JobCase{kFlag306, "", 19, ENGINE, 0},
-                                           JobCase{kMax316, "", 38, ENGINE, 0},
-                                           JobCase{kMax316, "HostDriven", 38, progver::FPGA_STANDARD, 0},
-                                           JobCase{kInPlace182, "", 26, ENGINE, 0},
-                                           JobCase{kBlock7182, "", 45, ENGINE, 0}),
+// One job for each member of the settings-defined partition-skip family on the small layout;
+// 153's blank pages are not programmed, 221 leaves out the pages past its page counts, and
+// the factory marks stand where 105's and 136's patterns look for them.
+std::vector<JobCase> JobCases()
+{
+    std::vector<JobCase> jobs = {
+        Job(kPacked, 40),
+        Job(kSmall26, 16),
+        Job(kSmall26, 16, "HostDriven", progver::FPGA_STANDARD),
+        Job(kSmall26, 16, "AsId167", ENGINE, 167),
+        Job(kOffset115, 22),
+        Job(kOffset115, 22, "AsId266", ENGINE, 266),
+        Job(kGaps116, 14),
+        Job(kTooMany116, 50),
+        Job(kEfs9, 12),
+        Job(kLimit298, 36),
+        Job(kBoth298, 19),
+        Job(kFlag306, 19),
+        Job(kMax316, 38),
+        Job(kMax316, 38, "HostDriven", progver::FPGA_STANDARD),
+        Job(kInPlace182, 26),
+        Job(kBlock7182, 45),
+    };
+    for (const mpf::FamilyMember& m : mpf::FamilyMembers()) {
+        JobCase j = Job(mpf::FamilyWhat(m.id, kFamilySmall), 20);
+        if (m.id == 153)
+            j = With(j, {{1, 5, 1}, {9, 0, 1}, {17, 63, 1}, {19, 0, 64}}, {});
+        // Their patterns find a block bad only where every marked unit holds the mark.
+        if (m.id == 136)
+            j = With(j, {}, {}, {52, 53});
+        if (m.id == 105)
+            j = With(j, {}, {}, {5});
+        jobs.push_back(j);
+    }
+    jobs.push_back(Job(mpf::FamilyWhat(153, kFamilySmall), 20, "HostDriven", progver::FPGA_STANDARD));
+    jobs.back() = With(jobs.back(), {{2, 0, 64}, {8, 10, 20}}, {});
+    jobs.push_back(With(Job(kPageCounts221, 20), {}, {{15, 3, 61}, {18, 37, 27}}));
+    jobs.push_back(With(Job(kPageCounts221, 20, "HostDriven", progver::FPGA_STANDARD), {}, {{15, 3, 61}, {18, 37, 27}}));
+    return jobs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PartitionJob, ::testing::ValuesIn(JobCases()),
                          [](const ::testing::TestParamInfo<JobCase>& i) {
                              return testcommon::TestName(std::string("Id") + i.param.layout + " " + i.param.variant);
                          });

@@ -64,6 +64,19 @@ struct ProgVerRig : coretest::CoreRig {
         return InitializeAndPowerUp();
     }
 
+    // Zeros at the spare bytes given in pages 0 and 1 of DUT d's block, as the maker marked
+    // it: for the schemes whose patterns look for a mark at more than spare byte 0.
+    void MarkBlock(int d, u32 block, const std::vector<u32>& spareBytes)
+    {
+        std::vector<u8> page(PAGE_BYTES);
+        for (u32 p = 0; p < 2; ++p) {
+            rig->Chip(d).PeekPage(block * PAGES + p, page.data());
+            for (u32 at : spareBytes)
+                page[sim::nand::kMainBytes + at] = 0x00;
+            rig->Chip(d).PokePage(block * PAGES + p, page.data());
+        }
+    }
+
     // Initialises, makes the image and powers up through the host's interface; false (with a
     // test failure) when either raised.
     bool InitializeAndPowerUp()

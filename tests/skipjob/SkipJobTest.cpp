@@ -174,18 +174,7 @@ struct MarkJob {
 
 inline void PrintTo(const MarkJob& r, std::ostream* os) { *os << r.name; }
 
-struct MarkJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<MarkJob> {
-    // Zeros at the spare bytes given in pages 0 and 1 of the block, as the maker marked it.
-    void MarkBlock(int d, u32 block, const std::vector<u32>& bytes)
-    {
-        for (u32 p = 0; p < 2; ++p) {
-            Bytes page = ChipPage(d, block, p);
-            for (u32 at : bytes)
-                page[SPARE + at] = 0x00;
-            rig->Chip(d).PokePage(block * PAGES + p, page.data());
-        }
-    }
-};
+struct MarkJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<MarkJob> {};
 
 TEST_P(MarkJobTest, BadBlocksFoundByThePattern)
 {
