@@ -74,6 +74,16 @@ std::vector<FamilyError> FamilyErrors()
         // The gaps are measured from the partition below.
         rows.push_back({at + "used partition above an unused one", id, Parts16({{N, N, N}, {0, 99, 90}}, m.prefix), {},
                         0, 0, 0, "Unexpected setting for " + Name(id, 2, "Start")});
+        rows.push_back({at + "a partition below the one before it", id, Parts16({{500, 599, 50}, {0, 99, 50}}, m.prefix),
+                        {}, 0, 0, 0, "Unexpected setting for " + Name(id, 2, "Start")});
+        // Layouts that would put two image blocks into one block, drop image data or place
+        // nothing.
+        rows.push_back({at + "partitions whose blocks meet", id, Parts16({{0, 99, 60}, {50, 149, 60}}, m.prefix), {}, 0,
+                        0, 0, "Unexpected setting for " + Name(id, 2, "Start")});
+        rows.push_back({at + "a Length above the partition's size", id, OnePart(id, {0, 9, 12}), {}, 0, 0, 0,
+                        "Unexpected setting for " + Name(id, 1, "Length")});
+        rows.push_back({at + "no partition used", id, Parts16({}, m.prefix), {}, 0, 0, 0,
+                        "Unexpected setting for " + Name(id, 1, "Start")});
     }
     // The mark settings may name any position before the pattern's end.
     for (u32 id : {221u, 190u, 153u, 217u, 154u, 295u, 259u, 231u}) {
