@@ -111,6 +111,7 @@ TEST(EngineBudgets, ResultPollsOutlastTheEngineAndItsTimeOut)
         RigOptions o;
         o.timing = RigTiming_E::TYPICAL;
         Bench b(o);
+        b.rig.Board().MutableConfig().skipPolls = false; // every read counted
         if (c.stuck)
             b.rig.Chip(1).AddFault(FaultRule::StuckBusy(c.program ? ChipOp_E::PROGRAM : ChipOp_E::READ));
         b.EngineSetup();

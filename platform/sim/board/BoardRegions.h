@@ -41,47 +41,21 @@ private:
     }
 };
 
-// Host registers and the socket ports (D + 0x00 .. D + 0x7F, in three mappings so that the
-// ports carry the cost of a NAND bus cycle).
+// Host registers and the socket ports (D + 0x00 .. D + 0x7F, in two mappings so that the
+// ports carry the cost of a NAND bus cycle). The ports' and the compare register's 16-bit
+// accesses come straight from the bus (SimBoard::GangPort and the others); this region takes
+// the rest.
 class SimBoard::HostRegion : public SimBoard::Region {
 public:
     // portExtraNs: what a port access costs beyond the region's access cost.
     HostRegion(SimBoard& board, u32 firstReg, u64 costNs, u64 portExtraNs = 0)
         : Region(board, map::kEngineBase + firstReg, costNs), m_first(firstReg), m_portExtraNs(portExtraNs) {}
-    // The host-driven paths make two port or compare-register accesses per byte of a page:
-    // those take the shortest way.
-    u16 Read16(u32 offset) override
-    {
-        if (m_first + offset == kGang && !m_board.m_trace.bus) {
-            AdvanceNs(m_portExtraNs);
-            m_board.Sync();
-            return m_board.GangRead();
-        }
-        return Region::Read16(offset);
-    }
-    void Write16(u32 offset, u16 value) override
-    {
-        const u32 reg = m_first + offset;
-        if ((reg == kGang || reg == kCompare) && !m_board.m_trace.bus) {
-            if (reg == kGang)
-                AdvanceNs(m_portExtraNs);
-            m_board.Sync();
-            if (reg == kGang)
-                m_board.GangWrite(value);
-            else
-                m_board.SetReg16(reg, value);
-            return;
-        }
-        Region::Write16(offset, value);
-    }
 
 protected:
     u32 Load(u32 offset, u32 width) override;
     void Store(u32 offset, u32 width, u32 value) override;
 
 private:
-    static const u32 kGang = map::kGangPort - map::kEngineBase;
-    static const u32 kCompare = map::kCompare - map::kEngineBase;
     u32 m_first;
     u64 m_portExtraNs;
 };
@@ -98,7 +72,7 @@ public:
     {
         if (m_kind == ENGINE && offset == 0 && !m_board.m_trace.bus) {
             m_board.Sync();
-            return m_board.EngineCtrl();
+            return m_board.CtrlRead();
         }
         return Region::Read32(offset);
     }

@@ -4,9 +4,10 @@
 // The engine takes the address set, the page data and its configuration at the start write
 // and then works through its phases in virtual time: the command, address and data cycles
 // (engineCycleNs each), the R/B wait (after the busy-wait delay on the FPGAs that have one)
-// up to engineTimeoutNs, and for a compare the data cycles of the read. The chips get each
-// phase's cycles when the board next notices the time has come (every board access does),
-// so the processor sees the chips exactly as busy as the engine's timing says.
+// up to engineTimeoutNs, and for a compare the data cycles of the read. The board notices at
+// its next access that a phase has fallen due and runs it with the clock set back to its due
+// time, so the chips get each phase's cycles when the engine would have sent them and the
+// processor sees the chips exactly as busy as the engine's timing says.
 #include "board/BoardRegions.h"
 #include "board/EngineOp.h"
 
@@ -89,7 +90,7 @@ u32 SimBoard::EngineRead(u32 index)
 {
     switch (index) {
     case SM_CTRL:
-        return EngineCtrl();
+        return CtrlRead();
     case SM_COMP_Q: {
         // A compare result is handed out once: the result of a page read when no compare has
         // run since is 0, so a result already collected is never reported a second time.
@@ -293,6 +294,8 @@ void SimBoard::EngineSnapshotData(EngineOp& op)
 
 void SimBoard::EngineStart(bool program)
 {
+    // The engine takes the pins: a host-driven page's burst ends here.
+    EndBurst();
     std::unique_ptr<EngineOp> op(new EngineOp);
     const u32 config = m_sm[SM_CONFIG];
     const u32 xfer = m_sm[SM_XFER];

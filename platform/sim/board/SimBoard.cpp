@@ -156,9 +156,14 @@ void SimBoard::MapOn(SimBus& bus)
     add(map::kEngineBase, kRegGangPort, new HostRegion(*this, 0, m_cfg.registerAccessNs), "host registers");
     // The ports share a mapping with the compare registers that the host-driven paths write
     // between port accesses; a port access costs a NAND bus cycle all the same.
-    add(map::kGangPort, map::kHostRegsEnd - map::kGangPort,
-        new HostRegion(*this, kRegGangPort, m_cfg.registerAccessNs, m_cfg.portAccessNs - m_cfg.registerAccessNs),
-        "socket ports and compare registers");
+    m_portRegion = new HostRegion(*this, kRegGangPort, m_cfg.registerAccessNs, m_cfg.portAccessNs - m_cfg.registerAccessNs);
+    add(map::kGangPort, map::kHostRegsEnd - map::kGangPort, m_portRegion, "socket ports and compare registers");
+    // In the order the bus tries them: the host-driven verify writes the compare register and
+    // reads the gang port for every byte.
+    bus.MapPort16(map::kGangPort, &m_gangPort, m_cfg.portAccessNs);
+    bus.MapPort16(map::kCompare, &m_comparePort, m_cfg.registerAccessNs);
+    bus.MapPort16(map::kSinglePort, &m_singlePort, m_cfg.portAccessNs);
+    PortChanged();
 
     m_pageRam0.clear();
     m_addrRam.clear();
@@ -204,8 +209,12 @@ void SimBoard::AttachChip(int dut, NandChip* chip)
 {
     if (dut < 0 || dut > 3)
         throw SimFault("no DUT " + std::to_string(dut) + " on the board");
+    if (m_chips[dut])
+        m_chips[dut]->SetSocket(nullptr);
     m_chips[dut] = chip;
+    PortChanged();
     if (chip) {
+        chip->SetSocket(this);
         chip->SetPowered(m_powered);
         chip->SetWriteProtect(PinLevel(12) == 0);
     }
@@ -260,10 +269,13 @@ void SimBoard::PowerRelaySet(bool on)
 // within 2.7 V to 3.6 V.
 void SimBoard::UpdatePower()
 {
+    // The engine's steps due before the change still see the power as it was.
+    Sync();
     const bool on = m_relay && m_supply[0] >= 270 && m_supply[0] <= 360;
     if (on == m_powered)
         return;
     m_powered = on;
+    PortChanged();
     for (NandChip* chip : m_chips) {
         if (chip)
             chip->SetPowered(on);
@@ -273,8 +285,10 @@ void SimBoard::UpdatePower()
 void SimBoard::PinLevelSet(int pin, int level)
 {
     m_pins[pin] = level;
-    if (pin == 8)
+    if (pin == 8) {
         m_cePinLevel = level;
+        PortChanged();
+    }
     if (pin == 12) { // WP# of every socket
         for (NandChip* chip : m_chips) {
             if (chip)
@@ -291,12 +305,36 @@ int SimBoard::PinLevel(int pin) const
 
 // ---- Observation ----------------------------------------------------------------------------
 
+// A DUT's data register: the byte its last read cycle left, which an out burst keeps in the
+// chip's page register until the register is read or the burst ends.
+u16 SimBoard::DutData(int d) const
+{
+    const Burst& u = m_burst;
+    if (u.open && !u.in && u.column > u.start) {
+        for (u8 i = 0; i < u.count; ++i) {
+            if (u.dut[i] == d)
+                return u.reg[i][u.column - 1];
+        }
+    }
+    return m_dutData[d];
+}
+
+void SimBoard::PlaceKeptRegisters(u8* regs) const
+{
+    for (int d = 0; d < 4; ++d)
+        Place(&regs[kRegDutData + 2 * d], 2, DutData(d));
+    Place(&regs[kRegCompare], 2, m_compare);
+}
+
 u16 SimBoard::Peek16(BusAddr address) const
 {
     const u32 off = address - map::kEngineBase;
     if (off + 2 > sizeof m_regs)
         throw SimFault("Peek16 outside the host registers");
-    return Reg16(off);
+    u8 regs[sizeof m_regs];
+    std::memcpy(regs, m_regs, sizeof regs);
+    PlaceKeptRegisters(regs);
+    return static_cast<u16>(Pick(&regs[off], 2));
 }
 
 u32 SimBoard::Peek32(BusAddr address) const
@@ -304,7 +342,10 @@ u32 SimBoard::Peek32(BusAddr address) const
     const u32 off = address - map::kEngineBase;
     if (off + 4 > sizeof m_regs)
         throw SimFault("Peek32 outside the host registers");
-    return Reg32(off);
+    u8 regs[sizeof m_regs];
+    std::memcpy(regs, m_regs, sizeof regs);
+    PlaceKeptRegisters(regs);
+    return Pick(&regs[off], 4);
 }
 
 u8 SimBoard::ActiveMask() const { return static_cast<u8>((Reg16(kRegDutControl) >> 12) & 0xF); }
@@ -390,6 +431,8 @@ u32 SimBoard::HostRegion::Load(u32 offset, u32 width)
         }
         return reg == kRegGangPort ? m_board.GangRead() : m_board.SingleRead();
     }
+    if ((reg < kRegDutData + 8 && reg + width > kRegDutData) || (reg < kRegCompare + 2 && reg + width > kRegCompare))
+        m_board.PlaceKeptRegisters(m_board.m_regs);
     u32 v = Pick(&m_board.m_regs[reg], width);
     // Register self-test fault: one of the seven tested registers reads back wrong.
     static const u32 kTested[8] = {0, kRegCompare, kRegDutAddr, kRegDutAddr + 2, kRegDutAddr + 4,
@@ -423,7 +466,13 @@ void SimBoard::HostRegion::Store(u32 offset, u32 width, u32 value)
         m_board.Violation(text);
         return;
     }
+    const bool compare = reg < kRegCompare + 2 && reg + width > kRegCompare;
+    if (compare)
+        m_board.PlaceKeptRegisters(m_board.m_regs);
     Place(&m_board.m_regs[reg], width, value);
+    if (compare)
+        m_board.m_compare = m_board.Reg16(kRegCompare);
+    m_board.PortChanged();
 }
 
 u8 SimBoard::CeLowMask() const
@@ -433,47 +482,175 @@ u8 SimBoard::CeLowMask() const
     return m_cePinLevel == 0 ? 0xF : 0; // standard mode: pin 8 is CE# of every socket
 }
 
-// What the board gates a strobe with: power, CE# and the active mask. A socket's chip must
-// also be there; the port loops look at the chip anyway and check that on the way.
-u8 SimBoard::StrobeGate() const
-{
-    if (!m_powered)
-        return 0;
-    u8 mask = CeLowMask();
-    if (m_cfg.gateByActiveMask)
-        mask &= ActiveMask();
-    return mask;
-}
-
-bool SimBoard::Strobed(u8 gate, int d) const { return (gate & (1 << d)) && m_chips[d] && m_chips[d]->Present(); }
-
-u8 SimBoard::StrobeMask() const
-{
-    const u8 gate = StrobeGate();
-    u8 mask = 0;
-    for (int d = 0; d < 4; ++d) {
-        if (Strobed(gate, d))
-            mask |= static_cast<u8>(1 << d);
-    }
-    return mask;
-}
+// The DUTs a strobe reaches now: powered, CE# low, active (unless the board gates by CE#
+// alone), and a chip there.
+u8 SimBoard::StrobeMask() const { return Port().strobe; }
 
 u8 SimBoard::TakingPart() const { return StrobeMask(); }
 
-// What DUT d receives of a gang write: its own address bits where the enable register says.
-u8 SimBoard::DutByte(u16 value, u16 enable, int d) const
+void SimBoard::DecodePort() const
 {
-    const u16 own = Reg16(kRegDutAddr + 2 * d);
-    return static_cast<u8>(((value & ~enable) | (own & enable)) & kBusWidthMask);
+    PortState p;
+    p.active = ActiveMask();
+    u8 gate = m_powered ? CeLowMask() : 0;
+    if (m_cfg.gateByActiveMask)
+        gate &= p.active;
+    for (int d = 0; d < 4; ++d) {
+        p.own[d] = Reg16(kRegDutAddr + 2 * d);
+        if ((gate & (1 << d)) && m_chips[d] && m_chips[d]->Present()) {
+            p.strobe |= static_cast<u8>(1 << d);
+            p.dut[p.count] = static_cast<u8>(d);
+            p.chip[p.count++] = m_chips[d];
+        }
+    }
+    p.floating = static_cast<u8>(p.active & ~p.strobe);
+    const u32 pins = Reg32(kRegPinControl);
+    p.cycle = static_cast<u8>(((pins & 0x10) ? 1 : 0) | ((pins & 0x20) ? 2 : 0));
+    p.drive = Reg32(kRegPinConfig) & 0x40;
+    p.perDut = Reg16(kRegNandMode) & 0x0008;
+    p.enable = Reg16(kRegAddrEnable);
+    p.care = static_cast<u16>(~Reg16(kRegCompareMask) & kBusWidthMask);
+    p.readDut = static_cast<u8>((Reg16(kRegDutControl) >> 8) & 3);
+    p.pageIn = p.cycle == 0 && !p.enable && !p.drive;
+    p.pageOut = !p.perDut && !p.floating;
+    m_port = p;
+    m_portValid = true;
 }
 
-// The ports carry every byte of a host-driven page: the cycle record is built only when a
-// trace asks for it.
-void SimBoard::GangWrite(u16 value)
+// The ports carry every byte of a host-driven page. A page's data cycles take the short way,
+// a burst on the decoded port state's chips (OpenBurst, then BurstIn and BurstOut at the
+// ports, inline); a page byte outside a burst goes to each chip, and every other cycle, and
+// every cycle a trace records, takes the general way.
+bool SimBoard::OpenBurst(bool in)
+{
+    EndBurst();
+    const PortState& p = Port();
+    if (!p.count || m_op || m_trace.nand || (in ? !p.pageIn : !p.pageOut))
+        return false;
+    const u32 column = p.chip[0]->BurstColumn(in);
+    if (column == NandChip::kNoColumn)
+        return false;
+    for (u8 i = 1; i < p.count; ++i) {
+        if (p.chip[i]->BurstColumn(in) != column)
+            return false;
+    }
+    Burst& u = m_burst;
+    for (u8 i = 0; i < p.count; ++i) {
+        u.reg[i] = p.chip[i]->OpenBurst(in, &u.column);
+        u.dut[i] = p.dut[i];
+    }
+    u.open = true;
+    u.in = in;
+    u.column = column;
+    u.start = column;
+    u.count = p.count;
+    u.all = p.strobe == 0xF;
+    u.active = p.active;
+    u.care = p.care;
+    u.readDut = p.readDut;
+    return true;
+}
+
+void SimBoard::EndBurst()
+{
+    Burst& u = m_burst;
+    if (!u.open)
+        return;
+    if (!u.in && u.column > u.start) {
+        for (u8 i = 0; i < u.count; ++i)
+            m_dutData[u.dut[i]] = u.reg[i][u.column - 1];
+    }
+    u.open = false;
+    for (u8 i = 0; i < m_port.count; ++i)
+        m_port.chip[i]->EndBurst();
+}
+
+inline bool SimBoard::BurstIn(u16 value)
+{
+    Burst& u = m_burst;
+    if (!u.open || !u.in || u.column >= nand::kPageBytes || m_trace.nand)
+        return false;
+    const u32 col = u.column++;
+    const u8 b = static_cast<u8>(value & kBusWidthMask);
+    switch (u.count) {
+    case 4: u.reg[3][col] = b; [[fallthrough]];
+    case 3: u.reg[2][col] = b; [[fallthrough]];
+    case 2: u.reg[1][col] = b; [[fallthrough]];
+    case 1: u.reg[0][col] = b; [[fallthrough]];
+    default: break;
+    }
+    return true;
+}
+
+// The next byte of every chip in an out burst (which stays its DUT's data register, see
+// DutData); false when there is no such burst. *mismatch: the DUTs whose byte differs from
+// the compare register (a gang read's value). With no bus floating, every DUT compared is
+// strobed; only the active ones count.
+inline bool SimBoard::BurstOut(u16* mismatch)
+{
+    Burst& u = m_burst;
+    if (!u.open || u.in || u.column >= nand::kPageBytes || m_trace.nand)
+        return false;
+    const u32 col = u.column++;
+    const u16 cmp = m_compare, care = u.care;
+    u16 m = 0;
+    auto take = [&](int d, u8 x) {
+        if ((x ^ cmp) & care)
+            m |= static_cast<u16>(1 << d);
+    };
+    if (u.all) {
+        const u8 x0 = u.reg[0][col], x1 = u.reg[1][col], x2 = u.reg[2][col], x3 = u.reg[3][col];
+        take(0, x0);
+        take(1, x1);
+        take(2, x2);
+        take(3, x3);
+    } else {
+        for (u8 i = 0; i < u.count; ++i)
+            take(u.dut[i], u.reg[i][col]);
+    }
+    *mismatch = m & u.active;
+    return true;
+}
+
+[[gnu::noinline]] void SimBoard::GangWrite(u16 value)
+{
+    const PortState& p = Port();
+    if (!p.pageIn || m_op || m_trace.nand) {
+        GangWriteCycle(value);
+        return;
+    }
+    if (OpenBurst(true) && BurstIn(value))
+        return;
+    const u8 b = static_cast<u8>(value & kBusWidthMask);
+    for (u8 i = 0; i < p.count; ++i)
+        p.chip[i]->DataInCycle(b);
+}
+
+[[gnu::noinline]] u16 SimBoard::GangRead()
+{
+    const PortState& p = Port();
+    if (!p.pageOut || m_op || m_trace.nand)
+        return GangReadCycle();
+    u16 mismatch = 0;
+    if (OpenBurst(false) && BurstOut(&mismatch))
+        return mismatch;
+    const u16 cmp = m_compare, care = p.care;
+    for (u8 i = 0; i < p.count; ++i) {
+        const u8 d = p.dut[i];
+        const u8 x = p.chip[i]->DataOutCycle();
+        m_dutData[d] = x;
+        if ((x ^ cmp) & care)
+            mismatch |= static_cast<u16>(1 << d);
+    }
+    return mismatch & p.active;
+}
+
+[[gnu::noinline]] void SimBoard::GangWriteCycle(u16 value)
 {
     if (m_op)
         Violation("gang port written while the engine is busy");
-    if (Reg32(kRegPinConfig) & 0x40) {
+    const PortState& p = Port();
+    if (p.drive) {
         // The processor drives the data bus: no strobe reaches the chips.
         if (m_trace.nand) {
             NandCycle c{};
@@ -484,24 +661,20 @@ void SimBoard::GangWrite(u16 value)
         }
         return;
     }
-    const u32 pins = Reg32(kRegPinControl);
-    const bool cle = pins & 0x10, ale = pins & 0x20;
-    if (cle && ale) {
+    if (p.cycle == 3) {
         Violation("gang write with CLE and ALE both set");
         return;
     }
-    const u8 gate = StrobeGate();
-    const u16 enable = Reg16(kRegAddrEnable);
-    u8 duts = 0;
-    for (int d = 0; d < 4; ++d) {
-        if (!Strobed(gate, d))
-            continue;
-        duts |= static_cast<u8>(1 << d);
-        const u8 b = DutByte(value, enable, d);
-        NandChip* chip = m_chips[d];
-        if (cle)
+    // What DUT d receives: its own address bits where the enable register says.
+    auto dutByte = [&p, value](int d) {
+        return static_cast<u8>(((value & ~p.enable) | (p.own[d] & p.enable)) & kBusWidthMask);
+    };
+    for (u8 i = 0; i < p.count; ++i) {
+        NandChip* chip = p.chip[i];
+        const u8 b = dutByte(p.dut[i]);
+        if (p.cycle == 1)
             chip->CommandCycle(b);
-        else if (ale)
+        else if (p.cycle == 2)
             chip->AddressCycle(b);
         else
             chip->DataInCycle(b);
@@ -509,54 +682,46 @@ void SimBoard::GangWrite(u16 value)
     if (m_trace.nand) {
         NandCycle c{};
         c.timeNs = NowNs();
-        c.kind = cle ? CycleKind_E::COMMAND : ale ? CycleKind_E::ADDRESS : CycleKind_E::DATA_IN;
-        c.duts = duts;
+        c.kind = p.cycle == 1 ? CycleKind_E::COMMAND : p.cycle == 2 ? CycleKind_E::ADDRESS : CycleKind_E::DATA_IN;
+        c.duts = p.strobe;
         for (int d = 0; d < 4; ++d) {
-            if (duts & (1 << d))
-                c.value[d] = DutByte(value, enable, d);
+            if (p.strobe & (1 << d))
+                c.value[d] = dutByte(d);
         }
         TraceCycle(c);
     }
 }
 
-u16 SimBoard::GangRead()
+[[gnu::noinline]] u16 SimBoard::GangReadCycle()
 {
     if (m_op)
         Violation("gang port read while the engine is busy");
-    const u8 gate = StrobeGate();
-    const u8 active = ActiveMask();
-    const u16 cmp = Reg16(kRegCompare);
-    const u16 care = static_cast<u16>(~Reg16(kRegCompareMask) & kBusWidthMask);
-    const bool perDut = Reg16(kRegNandMode) & 0x0008;
-    u8 strobe = 0;
+    const PortState& p = Port();
     u16 mismatch = 0;
-    for (int d = 0; d < 4; ++d) {
-        const u8 bit = static_cast<u8>(1 << d);
-        u8 x;
-        if (Strobed(gate, d)) {
-            strobe |= bit;
-            x = m_chips[d]->DataOutCycle();
-        } else if (active & bit) {
-            x = m_cfg.floatingValue; // an active socket that does not drive the bus
-        } else {
-            continue;
+    // Each DUT that drives the bus, or floats on it, leaves its byte in its data register;
+    // only the active ones are compared.
+    auto compare = [&](int d, u8 x) {
+        m_dutData[d] = x;
+        const u16 expected = p.perDut ? p.own[d] : m_compare;
+        if (((p.active >> d) & 1) && ((x ^ expected) & p.care))
+            mismatch |= static_cast<u16>(1 << d);
+    };
+    for (u8 i = 0; i < p.count; ++i)
+        compare(p.dut[i], p.chip[i]->DataOutCycle());
+    if (p.floating) {
+        for (int d = 0; d < 4; ++d) {
+            if (p.floating & (1 << d))
+                compare(d, m_cfg.floatingValue);
         }
-        SetReg16(kRegDutData + 2 * d, x);
-        if (!(active & bit))
-            continue;
-        const u16 expected = perDut ? Reg16(kRegDutAddr + 2 * d) : cmp;
-        if ((x ^ expected) & care)
-            mismatch |= bit;
     }
     if (m_trace.nand) {
         NandCycle c{};
         c.timeNs = NowNs();
         c.kind = CycleKind_E::DATA_OUT;
-        c.duts = strobe;
-        // Each DUT that drove the bus, or floated on it, left its byte in its data register.
+        c.duts = p.strobe;
         for (int d = 0; d < 4; ++d) {
-            if ((strobe | active) & (1 << d))
-                c.value[d] = static_cast<u8>(Reg16(kRegDutData + 2 * d));
+            if ((p.strobe | p.active) & (1 << d))
+                c.value[d] = static_cast<u8>(m_dutData[d]);
         }
         c.result = mismatch;
         TraceCycle(c);
@@ -564,35 +729,135 @@ u16 SimBoard::GangRead()
     return mismatch;
 }
 
-u16 SimBoard::SingleRead()
+// The single-socket read of an out burst: the read DUT's byte, or the floating bus.
+inline u16 SimBoard::BurstSingle() const
+{
+    const Burst& u = m_burst;
+    for (u8 i = 0; i < u.count; ++i) {
+        if (u.dut[i] == u.readDut)
+            return u.reg[i][u.column - 1];
+    }
+    return m_cfg.floatingValue;
+}
+
+[[gnu::noinline]] u16 SimBoard::SingleRead()
 {
     if (m_op)
         Violation("single-socket port read while the engine is busy");
-    const u8 strobe = StrobeMask();
-    NandCycle c{};
-    c.timeNs = NowNs();
-    c.kind = CycleKind_E::SINGLE_OUT;
-    c.duts = strobe;
-    for (int d = 0; d < 4; ++d) {
-        if (strobe & (1 << d)) {
-            const u8 x = m_chips[d]->DataOutCycle();
-            SetReg16(kRegDutData + 2 * d, x);
-            c.value[d] = x;
+    const PortState& p = Port();
+    u16 mismatch;
+    if (OpenBurst(false) && BurstOut(&mismatch))
+        return BurstSingle();
+    for (u8 i = 0; i < p.count; ++i)
+        m_dutData[p.dut[i]] = p.chip[i]->DataOutCycle();
+    const u8 strobe = p.strobe;
+    const u16 v = (strobe & (1 << p.readDut)) ? m_dutData[p.readDut] : m_cfg.floatingValue;
+    if (m_trace.nand) {
+        NandCycle c{};
+        c.timeNs = NowNs();
+        c.kind = CycleKind_E::SINGLE_OUT;
+        c.duts = strobe;
+        for (int d = 0; d < 4; ++d) {
+            if (strobe & (1 << d))
+                c.value[d] = static_cast<u8>(m_dutData[d]);
         }
-    }
-    const int readDut = (Reg16(kRegDutControl) >> 8) & 3;
-    const u16 v = (strobe & (1 << readDut)) ? Reg16(kRegDutData + 2 * readDut) : m_cfg.floatingValue;
-    c.result = v;
-    if (m_trace.nand)
+        c.result = v;
         TraceCycle(c);
+    }
     return v;
 }
 
+// ---- The ports, straight from the bus -------------------------------------------------------
+
+u16 SimBoard::GangPort::PortRead16()
+{
+    m_board.Sync();
+    u16 v;
+    if (!m_board.BurstOut(&v))
+        v = m_board.GangRead();
+    if (m_board.m_trace.bus)
+        m_board.TraceBus(map::kGangPort, 2, false, v);
+    return v;
+}
+
+void SimBoard::GangPort::PortWrite16(u16 value)
+{
+    m_board.Sync();
+    if (!m_board.BurstIn(value))
+        m_board.GangWrite(value);
+    if (m_board.m_trace.bus)
+        m_board.TraceBus(map::kGangPort, 2, true, value);
+}
+
+u16 SimBoard::SinglePort::PortRead16()
+{
+    m_board.Sync();
+    u16 mismatch;
+    const u16 v = m_board.BurstOut(&mismatch) ? m_board.BurstSingle() : m_board.SingleRead();
+    if (m_board.m_trace.bus)
+        m_board.TraceBus(map::kSinglePort, 2, false, v);
+    return v;
+}
+
+void SimBoard::SinglePort::PortWrite16(u16 value)
+{
+    m_board.Sync();
+    m_board.Violation("write to the single-socket port");
+    if (m_board.m_trace.bus)
+        m_board.TraceBus(map::kSinglePort, 2, true, value);
+}
+
+// A read of the compare register is rare (the register self-test): it takes the region's way,
+// which knows the self-test's faults.
+u16 SimBoard::ComparePort::PortRead16() { return m_board.m_portRegion->Read16(kRegCompare - kRegGangPort); }
+
+void SimBoard::ComparePort::PortWrite16(u16 value)
+{
+    m_board.Sync();
+    m_board.m_compare = value;
+    if (m_board.m_trace.bus)
+        m_board.TraceBus(map::kCompare, 2, true, value);
+}
+
+// Each step runs at the moment it fell due, however late the board looks: the chips get the
+// engine's cycles at the engine's own times, and a phase waits for nothing but the one
+// before it (not for the processor's next access, such as a page copy into the other buffer).
 void SimBoard::RunEngine()
 {
-    while (m_op && NowNs() >= m_op->dueNs)
+    const u64 now = NowNs();
+    while (m_op && now >= m_op->dueNs) {
+        ClockAt due(m_op->dueNs);
         EngineStep();
+    }
     m_engineDueNs = m_op ? m_op->dueNs : ~static_cast<u64>(0);
+}
+
+// A read of SM_CTRL_REG while the engine runs. The driver waits for a page by reading the
+// register in a loop, and every read until the engine's next step finds the same value: once
+// the reads come at a steady period with nothing else on the bus between them, this read
+// stands for all of those, and the clock moves on by whole periods to the first read at or
+// after that step, which is the read it answers. Virtual time is the same to the nanosecond;
+// the driver only counts fewer reads for the same wait (its budgets outlast the engine's own
+// time-out, so no wait ends differently). A hung engine (no next step) is read as it is.
+u32 SimBoard::CtrlRead()
+{
+    if (!m_op) {
+        m_poll.periodNs = 0;
+        return EngineCtrl();
+    }
+    const u64 now = NowNs();
+    const u64 access = m_bus ? m_bus->accessCount : 0;
+    const bool next = access == m_poll.access + 1;
+    const u64 period = now - m_poll.ns;
+    if (m_cfg.skipPolls && next && period && period == m_poll.periodNs && m_op->dueNs != nand::kNeverNs &&
+        m_op->dueNs > now) {
+        AdvanceNs((m_op->dueNs - now + period - 1) / period * period);
+        Sync();
+    }
+    m_poll.periodNs = next ? period : 0;
+    m_poll.access = access;
+    m_poll.ns = NowNs();
+    return EngineCtrl();
 }
 
 } // namespace sim

@@ -18,6 +18,7 @@
 #include "core/HostBoardLink.h"
 #include "core/SimBus.h"
 #include "core/VirtualClock.h"
+#include "nand/NandChip.h"
 #include "platform/types.h"
 
 #include <map>
@@ -26,8 +27,6 @@
 #include <vector>
 
 namespace sim {
-
-class NandChip;
 
 // The features an FPGA version and revision give the board.
 struct FpgaFeatures {
@@ -66,6 +65,10 @@ struct BoardConfig {
     u64 engineCycleNs = 25;       // one NAND cycle the engine generates
     u64 engineTimeoutNs = 5000000;// the engine's patience with a busy DUT
     u64 streamNsPerByte = 25;     // the storage stream's transfer rate
+    // A steady loop of SM_CTRL_REG reads while the engine runs moves on to the engine's next
+    // step in one read (see SimBoard::CtrlRead); false: every read is one period, as a test
+    // that counts the driver's reads needs.
+    bool skipPolls = true;
 };
 
 // Board faults for the self-tests and the engine.
@@ -140,7 +143,7 @@ struct EngineCounters {
     u64 streamBytes = 0;
 };
 
-class SimBoard : public BoardHooks {
+class SimBoard : public BoardHooks, private ChipSocket {
 public:
     explicit SimBoard(const BoardConfig& config = BoardConfig());
     ~SimBoard() override;
@@ -155,10 +158,16 @@ public:
     void SetFpga(u16 version, u8 revision);
     void SetBoardType(int type, bool orPatchBit = false);
     const BoardConfig& Config() const { return m_cfg; }
-    BoardConfig& MutableConfig() { return m_cfg; }
+    // A change takes effect at the next bus access.
+    BoardConfig& MutableConfig()
+    {
+        PortChanged();
+        return m_cfg;
+    }
     const FpgaFeatures& Features() const { return m_features; }
 
-    // The chip in DUT d (0..3), or none (an empty socket). The board does not own it.
+    // The chip in DUT d (0..3), or none (an empty socket). The board does not own it; the
+    // chip must not outlive it.
     void AttachChip(int dut, NandChip* chip);
     NandChip* Chip(int dut) const { return m_chips[dut]; }
     void SetStreamSource(ImageStreamSource* source) { m_streamSource = source; }
@@ -207,6 +216,59 @@ private:
     friend class DeviceRegion;
     friend class RamRegion;
 
+    // The gang data port and the compare register, reached straight from the bus: a
+    // host-driven page is two of their accesses per byte.
+    class GangPort : public BusPort16 {
+    public:
+        explicit GangPort(SimBoard& board) : m_board(board) {}
+        u16 PortRead16() override;
+        void PortWrite16(u16 value) override;
+
+    private:
+        SimBoard& m_board;
+    };
+    class ComparePort : public BusPort16 {
+    public:
+        explicit ComparePort(SimBoard& board) : m_board(board) {}
+        u16 PortRead16() override;
+        void PortWrite16(u16 value) override;
+
+    private:
+        SimBoard& m_board;
+    };
+    // The single-socket port, which a read takes every byte through.
+    class SinglePort : public BusPort16 {
+    public:
+        explicit SinglePort(SimBoard& board) : m_board(board) {}
+        u16 PortRead16() override;
+        void PortWrite16(u16 value) override;
+
+    private:
+        SimBoard& m_board;
+    };
+    // What the host registers, the power and the sockets say about the next port cycle,
+    // decoded once and kept until one of them changes: any host register write but the
+    // compare value, power, pin 8, a chip attached, put in or taken out, the configuration.
+    struct PortState {
+        u8 strobe = 0;      // the DUTs a strobe reaches: powered, CE# low, active, a chip there
+        u8 count = 0;       // of them
+        u8 dut[4] = {0, 0, 0, 0};
+        NandChip* chip[4] = {nullptr, nullptr, nullptr, nullptr};
+        u8 floating = 0;    // active DUTs not strobed: their bus floats
+        u8 active = 0;      // the DUT control register's active bits
+        u8 cycle = 0;       // 0 data, 1 command (CLE), 2 address (ALE), 3 both (refused)
+        bool drive = false; // the processor drives the data bus: no strobe
+        bool perDut = false;// each DUT compared with its own address register
+        u16 enable = 0;     // address enable: bits taken from each DUT's own register
+        u16 care = 0;       // compare mask, inverted, within the bus width
+        u16 own[4] = {0, 0, 0, 0};
+        u8 readDut = 0;     // the DUT the single-socket port reads
+        // The cycles of a host-driven page: a data cycle of one byte for every DUT, and a read
+        // compared with the compare register on every DUT that drives the bus.
+        bool pageIn = false;
+        bool pageOut = false;
+    };
+
     void Violation(const std::string& text);
     void TraceBus(BusAddr a, u8 width, bool write, u32 value);
     void TraceCycle(const NandCycle& c);
@@ -222,13 +284,47 @@ private:
         m_regs[off] = static_cast<u8>(v >> 8);
         m_regs[off + 1] = static_cast<u8>(v);
     }
+    void PortChanged()
+    {
+        EndBurst();
+        m_portValid = false;
+    }
+    const PortState& Port() const
+    {
+        if (!m_portValid)
+            DecodePort();
+        return m_port;
+    }
+    [[gnu::noinline]] void DecodePort() const;
+    void ChipPresenceChanged() override { PortChanged(); }
+    void BurstEnded() override { EndBurst(); }
+    // A host-driven page's bytes in one burst on every strobed chip (NandChip::OpenBurst): the
+    // board moves them at its own column. A burst belongs to the decoded port state's chips
+    // and ends with it, or when any chip in it is called otherwise.
+    struct Burst {
+        bool open = false;
+        bool in = false;
+        bool all = false;   // the four DUTs, in order
+        u8 count = 0;
+        u8 active = 0;      // out: the DUTs whose compare counts
+        u8 readDut = 0;
+        u16 care = 0;
+        u32 column = 0;
+        u32 start = 0;      // the column it opened at
+        u8 dut[4] = {0, 0, 0, 0};
+        u8* reg[4] = {nullptr, nullptr, nullptr, nullptr};
+    };
+    [[gnu::noinline]] bool OpenBurst(bool in);
+    void EndBurst();
+    bool BurstIn(u16 value);
+    bool BurstOut(u16* mismatch);
+    u16 BurstSingle() const;
     u8 CeLowMask() const;
-    u8 StrobeGate() const;
-    bool Strobed(u8 gate, int d) const;
     u8 StrobeMask() const;
-    u8 DutByte(u16 value, u16 enable, int d) const;
     void GangWrite(u16 value);
     u16 GangRead();
+    void GangWriteCycle(u16 value);
+    u16 GangReadCycle();
     u16 SingleRead();
 
     // engine
@@ -236,9 +332,10 @@ private:
     u32 EngineRead(u32 index);
     void EngineWrite(u32 index, u32 value);
     void EngineReset();
-    void RunEngine();
+    [[gnu::noinline]] void RunEngine();
     // SM_CTRL_REG as it reads: busy, the time-out bits, and the stored bits.
     u32 EngineCtrl() const { return (m_sm[0] & ~0x7FFu) | (m_op ? 1u : 0u) | (static_cast<u32>(m_timeoutBits) << 4); }
+    u32 CtrlRead();
     void EngineStart(bool program);
     void EngineStep();
     void EngineFinish();
@@ -270,8 +367,20 @@ private:
     std::map<int, int> m_pins;
     int m_cePinLevel = -1; // pin 8, CE# of every socket in standard mode: read at every cycle
 
-    // host registers, big-endian bytes: D + 0x00 .. D + 0x7F
+    // host registers, big-endian bytes: D + 0x00 .. D + 0x7F; the per-DUT data registers
+    // are kept apart, as the port cycles leave them, and placed there when they are read
     u8 m_regs[0x80];
+    u16 m_dutData[4] = {0, 0, 0, 0};
+    u16 m_compare = 0;       // the compare register's value, kept apart as well
+    void PlaceKeptRegisters(u8* regs) const;
+    u16 DutData(int d) const;
+    mutable PortState m_port;
+    mutable bool m_portValid = false;
+    Burst m_burst;
+    GangPort m_gangPort{*this};
+    ComparePort m_comparePort{*this};
+    SinglePort m_singlePort{*this};
+    HostRegion* m_portRegion = nullptr; // the mapping the three ports lie in
 
     // memory controller and timer
     std::vector<u8> m_memctrl;
@@ -284,6 +393,13 @@ private:
     u32 m_bitErr = 0;
     std::unique_ptr<EngineOp> m_op;
     u64 m_engineDueNs = ~static_cast<u64>(0); // when the running operation's next step is due
+    // The last SM_CTRL_REG read while the engine ran: its bus access number, its time, and
+    // the period since the one before (0: not one of a steady loop).
+    struct PollState {
+        u64 access = 0;
+        u64 ns = 0;
+        u64 periodNs = 0;
+    } m_poll;
 
     // stream
     struct StreamState {

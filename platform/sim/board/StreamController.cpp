@@ -102,16 +102,22 @@ void SimBoard::StreamCtrlWrite(u32 value)
 
 void SimBoard::StreamCopyIn(u32 ramOffset, u64 position, u32 length)
 {
-    std::vector<u8> bytes(length, 0xFF);
-    if (m_streamSource)
-        m_streamSource->StreamRead(position, bytes.data(), length);
-    else
+    if (!m_streamSource)
         Violation("stream load with no image stream behind it");
-    if (m_tlRam.empty())
+    if (m_tlRam.empty()) {
+        // No page RAM to take the bytes: the stream still reads them.
+        std::vector<u8> bytes(length);
+        if (m_streamSource)
+            m_streamSource->StreamRead(position, bytes.data(), length);
         return;
+    }
+    // Straight into the page RAM, in at most two runs where it wraps.
     for (u32 i = 0, pos = ramOffset % kTlRamSize; i < length;) {
         const u32 run = std::min(length - i, kTlRamSize - pos);
-        std::memcpy(&m_tlRam[pos], &bytes[i], run);
+        if (m_streamSource)
+            m_streamSource->StreamRead(position + i, &m_tlRam[pos], run);
+        else
+            std::memset(&m_tlRam[pos], 0xFF, run);
         i += run;
         pos = 0;
     }

@@ -63,6 +63,28 @@ void SimBus::Map(BusAddr base, u32 size, BusRegion* region, const std::string& n
     m_last = nullptr;
 }
 
+void SimBus::UnmapAll()
+{
+    m_maps.clear();
+    m_last = nullptr;
+    for (Port& p : m_ports)
+        p = Port();
+}
+
+void SimBus::MapPort16(BusAddr a, BusPort16* port, u64 costNs)
+{
+    Search(a, 2, "port mapping");
+    for (Port& p : m_ports) {
+        if (!p.port || p.address == a) {
+            p.address = a;
+            p.port = port;
+            p.costNs = costNs;
+            return;
+        }
+    }
+    throw SimFault("no room for another bus port");
+}
+
 SimBus::Mapping& SimBus::Search(BusAddr a, u32 width, const char* what)
 {
     for (Mapping& m : m_maps) {
@@ -93,9 +115,24 @@ SimBus::Mapping& SimBus::Search(BusAddr a, u32 width, const char* what)
     }
 
 SIM_BUS_ACCESS(8, u8, Read8, Write8)
-SIM_BUS_ACCESS(16, u16, Read16, Write16)
 SIM_BUS_ACCESS(32, u32, Read32, Write32)
 #undef SIM_BUS_ACCESS
+
+u16 SimBus::RegionRead16(BusAddr a)
+{
+    Mapping& m = Find(a, 2, "read");
+    ++accessCount;
+    AdvanceNs(m.region->accessCostNs);
+    return m.region->Read16(a - m.base);
+}
+
+void SimBus::RegionWrite16(BusAddr a, u16 v)
+{
+    Mapping& m = Find(a, 2, "write");
+    ++accessCount;
+    AdvanceNs(m.region->accessCostNs);
+    m.region->Write16(a - m.base, v);
+}
 
 void SimBus::CopyToRam(BusAddr dst, const void* src, u32 length)
 {

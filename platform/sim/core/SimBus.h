@@ -4,6 +4,7 @@
 #ifndef SIM_SIM_BUS_H
 #define SIM_SIM_BUS_H
 
+#include "core/VirtualClock.h"
 #include "platform/types.h"
 
 #include <memory>
@@ -49,24 +50,72 @@ private:
     std::vector<u8> m_bytes;
 };
 
+// A 16-bit register that whole pages of accesses go to one after another (a socket port, the
+// compare register the host-driven verify writes before every port read). Accesses of that
+// width at that address skip the region lookup and reach the port at once; the region the
+// address lies in still takes every other access there.
+class BusPort16 {
+public:
+    virtual u16 PortRead16() = 0;
+    virtual void PortWrite16(u16 value) = 0;
+
+protected:
+    ~BusPort16() = default;
+};
+
 class SimBus {
 public:
     // The region must outlive its mapping. Overlapping mappings are refused.
     void Map(BusAddr base, u32 size, BusRegion* region, const std::string& name);
-    void UnmapAll() { m_maps.clear(); m_last = nullptr; }
+    void UnmapAll();
+    // At most kPorts; the address must lie inside a mapped region. costNs is what one of its
+    // accesses costs.
+    void MapPort16(BusAddr a, BusPort16* port, u64 costNs);
 
     u8 Read8(BusAddr a);
-    u16 Read16(BusAddr a);
+    u16 Read16(BusAddr a)
+    {
+        for (Port& p : m_ports) {
+            if (p.address == a && p.port) {
+                ++accessCount;
+                AdvanceNs(p.costNs);
+                return p.port->PortRead16();
+            }
+        }
+        return RegionRead16(a);
+    }
     u32 Read32(BusAddr a);
     void Write8(BusAddr a, u8 v);
-    void Write16(BusAddr a, u16 v);
+    void Write16(BusAddr a, u16 v)
+    {
+        for (Port& p : m_ports) {
+            if (p.address == a && p.port) {
+                ++accessCount;
+                AdvanceNs(p.costNs);
+                p.port->PortWrite16(v);
+                return;
+            }
+        }
+        RegionWrite16(a, v);
+    }
     void Write32(BusAddr a, u32 v);
     void CopyToRam(BusAddr dst, const void* src, u32 length);
     void CopyFromRam(void* dst, BusAddr src, u32 length);
 
     u64 accessCount = 0;
 
+    static const int kPorts = 3;
+
 private:
+    // Kept out of line: the port accesses stay small.
+    [[gnu::noinline]] u16 RegionRead16(BusAddr a);
+    [[gnu::noinline]] void RegionWrite16(BusAddr a, u16 v);
+    struct Port {
+        BusAddr address = 0;
+        BusPort16* port = nullptr;
+        u64 costNs = 0;
+    };
+    Port m_ports[kPorts];
     struct Mapping {
         BusAddr base;
         u32 size;

@@ -2,17 +2,17 @@
 
 namespace sim {
 
-namespace {
+namespace clock_detail {
 u64 g_nowNs = 0;
+} // namespace clock_detail
+
+namespace {
 u32 g_startOffsetUs = 0;
 } // namespace
 
-u64 NowNs() { return g_nowNs; }
-void AdvanceNs(u64 ns) { g_nowNs += ns; }
-
 void ResetClock(u32 startOffsetUs)
 {
-    g_nowNs = 0;
+    clock_detail::g_nowNs = 0;
     g_startOffsetUs = startOffsetUs;
 }
 

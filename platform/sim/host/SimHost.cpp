@@ -688,15 +688,18 @@ ImagePageInfo SimHost::Window(WINDOW_E kind, u32 startBlk, u32 numBlks, bool poi
     w.offset_hi = static_cast<u32>(offset >> 32);
     if (!bytes)
         return w;
-    std::unique_ptr<u8[]> buf(new u8[bytes]);
+    std::vector<u8> buf;
     if (kind == WINDOW_STREAM && !poison) {
-        for (u64 i = 0; i < bytes; ++i)
-            buf[i] = offset + i < m_image.size() ? m_image[offset + i] : 0xFF;
+        const u64 have = offset < m_image.size() ? std::min<u64>(bytes, m_image.size() - offset) : 0;
+        buf.reserve(bytes);
+        buf.assign(m_image.begin() + static_cast<std::ptrdiff_t>(offset),
+                   m_image.begin() + static_cast<std::ptrdiff_t>(offset + have));
+        buf.resize(bytes, 0xFF);
     } else {
-        std::memset(buf.get(), m_memory.Poison(), bytes);
+        buf.assign(bytes, m_memory.Poison());
     }
-    w.beg_data_p = buf.get();
-    w.end_data_p = buf.get() + bytes - 1;
+    w.beg_data_p = buf.data();
+    w.end_data_p = buf.data() + bytes - 1;
     if (kind == WINDOW_STREAM) {
         w.src_type = IMAGE_SRC_STORAGE;
         w.stream_pos = offset;
@@ -726,6 +729,18 @@ std::vector<u8> SimHost::WindowBytes(const ImagePageInfo& w)
     if (!w.beg_data_p || !w.end_data_p || w.end_data_p < w.beg_data_p)
         return {};
     return std::vector<u8>(w.beg_data_p, w.end_data_p + 1);
+}
+
+std::vector<u8> SimHost::TakeWindowBytes(const ImagePageInfo& w)
+{
+    for (auto it = m_windowBufs.begin(); it != m_windowBufs.end(); ++it) {
+        if (!it->empty() && w.beg_data_p == it->data() && w.end_data_p == it->data() + it->size() - 1) {
+            std::vector<u8> bytes = std::move(*it);
+            m_windowBufs.erase(it);
+            return bytes;
+        }
+    }
+    return WindowBytes(w);
 }
 
 u32 SimHost::ImageBufGet(u32 offset, u8** buf, u32 length)
@@ -771,10 +786,10 @@ u64 SimHost::StreamSize() const { return m_image.size(); }
 
 void SimHost::StreamRead(u64 position, u8* dst, u32 length)
 {
-    for (u32 i = 0; i < length; ++i) {
-        const u64 p = position + i;
-        dst[i] = p < m_image.size() ? m_image[p] : 0xFF;
-    }
+    const u64 have = position < m_image.size() ? std::min<u64>(length, m_image.size() - position) : 0;
+    if (have)
+        std::memcpy(dst, m_image.data() + position, have);
+    std::memset(dst + have, 0xFF, length - have);
     m_streamedBytes += length;
     if (length == 0)
         return;

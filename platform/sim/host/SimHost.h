@@ -269,6 +269,9 @@ public:
     std::vector<ImagePageInfo> Windows(WINDOW_E kind, u32 count = 0, bool poison = true);
     // The bytes of a window, beg_data_p to end_data_p.
     static std::vector<u8> WindowBytes(const ImagePageInfo& w);
+    // The same, taking the buffer of a stream or read window that covers all of it (no copy);
+    // the window is gone afterwards. Any other window's bytes are copied.
+    std::vector<u8> TakeWindowBytes(const ImagePageInfo& w);
     // Buffers of stream and read windows are kept until the image changes or this call.
     void ReleaseWindows() { m_windowBufs.clear(); }
     // Fault: ImageBufGet delivers one byte fewer than it could.
@@ -364,7 +367,7 @@ private:
     u64 m_imageSize = 0;
     u32 m_blockBytes = 64 * 2112;
     u32 m_windowBlocks = 0;
-    std::vector<std::unique_ptr<u8[]>> m_windowBufs;
+    std::vector<std::vector<u8>> m_windowBufs;
     bool m_imageShort = false;
     u64 m_streamPos = 0;
     u64 m_streamQueryA = 1;

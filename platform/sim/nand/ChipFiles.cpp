@@ -305,7 +305,11 @@ void NandChip::ParseState(const std::string& path, StateFile& st) const
 
 void NandChip::ApplyState(const StateFile& st)
 {
+    const Refresh refresh(*this);
+    const bool was = m_present;
     m_present = st.present;
+    if (m_socket && was != m_present)
+        m_socket->ChipPresenceChanged();
     m_wpStuckLow = st.wpStuckLow;
     m_partialProgramLimit = st.partialProgramLimit;
     m_id = st.id;

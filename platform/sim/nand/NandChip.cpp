@@ -55,12 +55,19 @@ NandChip::~NandChip() = default;
 
 void NandChip::SetPowered(bool on) { SetSupply(m_powered, on); }
 
-void NandChip::SetPresent(bool present) { SetSupply(m_present, present); }
+void NandChip::SetPresent(bool present)
+{
+    const bool was = m_present;
+    SetSupply(m_present, present);
+    if (m_socket && was != m_present)
+        m_socket->ChipPresenceChanged();
+}
 
 // Losing power or leaving the socket ends a running operation where it stands; either way, and
 // on the way back, the chip starts from nothing.
 void NandChip::SetSupply(bool& input, bool on)
 {
+    const Refresh refresh(*this);
     if (on == input)
         return;
     if (!on) {
@@ -72,8 +79,46 @@ void NandChip::SetSupply(bool& input, bool on)
     ClearVolatile();
 }
 
+void NandChip::RefreshDataCycles()
+{
+    const bool idle = Sees() && !m_run.active;
+    m_inEnd = idle && m_phase == Phase_E::PROG_DATA ? kPageBytes : 0;
+    m_outEnd = idle && m_output == Output_E::PAGE ? kPageBytes : 0;
+}
+
+u8* NandChip::OpenBurst(bool in, const u32* column)
+{
+    m_burstColumn = column;
+    m_burstStart = m_column;
+    m_burstIn = in;
+    // The inline data cycles now take the general way, which ends the burst first.
+    m_inEnd = m_outEnd = 0;
+    return m_pageRegister;
+}
+
+void NandChip::EndBurst()
+{
+    if (!m_burstColumn)
+        return;
+    const u32 n = *m_burstColumn - m_burstStart;
+    m_burstColumn = nullptr;
+    m_column += n;
+    (m_burstIn ? m_counters.dataInCycles : m_counters.dataOutCycles) += n;
+    RefreshDataCycles();
+}
+
+// Another call reached the chip while the socket's burst was open: the burst ends for every
+// chip in it.
+void NandChip::BurstEndedHere()
+{
+    EndBurst();
+    if (m_socket)
+        m_socket->BurstEnded();
+}
+
 void NandChip::ClearVolatile()
 {
+    const Refresh refresh(*this);
     m_phase = Phase_E::IDLE;
     m_output = Output_E::NONE;
     std::memset(m_addr, 0, sizeof(m_addr));
@@ -99,6 +144,7 @@ void NandChip::Settle()
 
 bool NandChip::ReadyLine()
 {
+    const Refresh refresh(*this);
     if (!Sees())
         return true;
     Settle();
@@ -507,6 +553,7 @@ void NandChip::Violation(const char* format, ...)
 
 void NandChip::CommandCycle(u8 command)
 {
+    const Refresh refresh(*this);
     if (!Sees())
         return;
     m_counters.commandCycles++;
@@ -664,6 +711,7 @@ void NandChip::Reset()
 
 void NandChip::AddressCycle(u8 address)
 {
+    const Refresh refresh(*this);
     if (!Sees())
         return;
     m_counters.addressCycles++;
@@ -710,6 +758,7 @@ void NandChip::AddressCycle(u8 address)
 
 void NandChip::DataIn(const u8* src, u32 count)
 {
+    const Refresh refresh(*this);
     if (!Sees() || count == 0)
         return;
     m_counters.dataInCycles += count;
@@ -756,6 +805,7 @@ u8 NandChip::OutputByte()
 
 u8 NandChip::DataOutGeneral()
 {
+    const Refresh refresh(*this);
     if (!Sees())
         return 0xFF;
     m_counters.dataOutCycles++;
@@ -765,6 +815,7 @@ u8 NandChip::DataOutGeneral()
 
 void NandChip::DataOut(u8* dst, u32 count)
 {
+    const Refresh refresh(*this);
     if (!Sees()) {
         std::memset(dst, 0xFF, count);
         return;

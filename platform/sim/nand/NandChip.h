@@ -159,6 +159,18 @@ struct ChipError : std::runtime_error {
 
 class ChipArray;
 
+// The socket a chip sits in, told whenever the chip is put in or taken out (the board keeps
+// which of its sockets hold a chip), and when the chip has ended the socket's page burst
+// (see NandChip::OpenBurst).
+class ChipSocket {
+public:
+    virtual void ChipPresenceChanged() = 0;
+    virtual void BurstEnded() = 0;
+
+protected:
+    ~ChipSocket() = default;
+};
+
 class NandChip {
 public:
     NandChip();
@@ -178,6 +190,8 @@ public:
     // An empty socket: the chip sees nothing, holds no volatile state and its bus floats.
     void SetPresent(bool present);
     bool Present() const { return m_present; }
+    // The socket must outlive the chip, or be taken away first (null).
+    void SetSocket(ChipSocket* socket) { m_socket = socket; }
 
     // --- Bus cycles (only for chips that take part) ---------------------------------------
     // An absent or unpowered chip ignores them and reads 0xFF.
@@ -188,7 +202,7 @@ public:
     // takes the general path, with the same effect.
     void DataInCycle(u8 data)
     {
-        if (Sees() && !m_run.active && m_phase == Phase_E::PROG_DATA && m_column < nand::kPageBytes) {
+        if (m_column < m_inEnd) {
             m_counters.dataInCycles++;
             m_pageRegister[m_column++] = data;
             return;
@@ -197,7 +211,7 @@ public:
     }
     u8 DataOutCycle()
     {
-        if (Sees() && !m_run.active && m_output == Output_E::PAGE && m_column < nand::kPageBytes) {
+        if (m_column < m_outEnd) {
             m_counters.dataOutCycles++;
             return m_pageRegister[m_column++];
         }
@@ -206,6 +220,25 @@ public:
     // Several data cycles in one call, with the effect of as many single cycles.
     void DataIn(const u8* src, u32 count);
     void DataOut(u8* dst, u32 count);
+    // --- A page burst: the board's short way for a host-driven page ----------------------
+    // While a burst is open, the socket moves the page's bytes itself, into or out of the page
+    // register, and counts them on a column of its own; the chip's column and data-cycle count
+    // catch up when the burst ends. Any other call on the chip ends the burst first and tells
+    // the socket (ChipSocket::BurstEnded), so nothing ever sees the chip in between; Counters
+    // counts the burst's bytes as they go.
+    static const u32 kNoColumn = ~0u;
+    // The column a burst in that direction would start at, kNoColumn when the next data cycle
+    // is not a plain page byte (the chip busy, no page being loaded or put out, the page's end).
+    u32 BurstColumn(bool in) const
+    {
+        if (in)
+            return m_column < m_inEnd ? m_column : kNoColumn;
+        return m_column < m_outEnd ? m_column : kNoColumn;
+    }
+    // Opens a burst at BurstColumn(in) (which must not be kNoColumn); `column` is the socket's
+    // column, read when the burst ends. Returns the page register.
+    u8* OpenBurst(bool in, const u32* column);
+    void EndBurst();
     // The R/B line: true = ready. Open drain with a pull-up: an absent or unpowered chip reads
     // ready.
     bool ReadyLine();
@@ -279,7 +312,13 @@ public:
     const std::vector<ChipViolation>& Violations() const { return m_violations; }
     u64 ViolationsDropped() const { return m_violationsDropped; }
     void ClearViolations() { m_violations.clear(); m_violationsDropped = 0; }
-    const ChipCounters& Counters() const { return m_counters; }
+    ChipCounters Counters() const
+    {
+        ChipCounters c = m_counters;
+        if (m_burstColumn)
+            (m_burstIn ? c.dataInCycles : c.dataOutCycles) += *m_burstColumn - m_burstStart;
+        return c;
+    }
 
 private:
     enum class Phase_E {
@@ -315,6 +354,21 @@ private:
     struct StateFile;
 
     bool Sees() const { return m_present && m_powered; }
+    // Every call that can change what the data cycles do first ends an open burst, and at its
+    // end brings m_inEnd and m_outEnd up to date.
+    struct Refresh {
+        explicit Refresh(NandChip& c) : chip(c)
+        {
+            if (c.m_burstColumn)
+                c.BurstEndedHere();
+        }
+        ~Refresh() { chip.RefreshDataCycles(); }
+        Refresh(const Refresh&) = delete;
+        Refresh& operator=(const Refresh&) = delete;
+        NandChip& chip;
+    };
+    void RefreshDataCycles();
+    void BurstEndedHere();
     void SetSupply(bool& input, bool on);
     void Settle();
     void Finish(bool aborted);
@@ -355,6 +409,7 @@ private:
 
     bool m_powered = true;
     bool m_present = true;
+    ChipSocket* m_socket = nullptr;
     bool m_wpActive = false;
     bool m_wpStuckLow = false;
 
@@ -371,6 +426,15 @@ private:
     bool m_otpMode = false;
     u32 m_otpEntered = 0; // entry commands seen so far, in order
     Running m_run;
+    // The data cycles' short way: the column up to which a data-in (or data-out) cycle is a
+    // page byte and nothing else, that is the page's end while the chip sees the bus, runs
+    // nothing and is loading (or putting out) a page, and 0 otherwise.
+    u32 m_inEnd = 0;
+    u32 m_outEnd = 0;
+    // An open burst: the socket's column, and the chip's column when it opened.
+    const u32* m_burstColumn = nullptr;
+    u32 m_burstStart = 0;
+    bool m_burstIn = false;
     u8 m_pageRegister[nand::kPageBytes];
 
     std::vector<ChipViolation> m_violations;

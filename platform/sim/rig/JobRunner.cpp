@@ -199,10 +199,14 @@ void JobRunner::Operation(JobStep_E step, const JobSpec& spec, FlashAlg64* alg, 
         for (int s : paused)
             host.SocketStateSet(SOCKET_ACTIVE, s);
         out.readSocket = socket;
+        // One window's buffer becomes the result as it is; several are put together.
         out.readBack.clear();
         for (const ImagePageInfo& w : list) {
-            std::vector<u8> bytes = SimHost::WindowBytes(w);
-            out.readBack.insert(out.readBack.end(), bytes.begin(), bytes.end());
+            std::vector<u8> bytes = host.TakeWindowBytes(w);
+            if (out.readBack.empty())
+                out.readBack = std::move(bytes);
+            else
+                out.readBack.insert(out.readBack.end(), bytes.begin(), bytes.end());
         }
         out.readBack.resize(std::min<u64>(out.readBack.size(), host.ImageSize()));
         // The host's fill never stands in for what was not read: those pages hold 0xFF.
@@ -219,6 +223,8 @@ void JobRunner::Operation(JobStep_E step, const JobSpec& spec, FlashAlg64* alg, 
         break;
     }
     }
+    // A step's windows (a stream window holds a copy of the image) end with it.
+    host.ReleaseWindows();
     const CallResult raised = rec->call;
     *rec = done;
     if (raised.raised)
