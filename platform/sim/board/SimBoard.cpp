@@ -209,10 +209,11 @@ void SimBoard::AttachChip(int dut, NandChip* chip)
 {
     if (dut < 0 || dut > 3)
         throw SimFault("no DUT " + std::to_string(dut) + " on the board");
+    // A burst on the chip leaving ends while it is still there.
+    PortChanged();
     if (m_chips[dut])
         m_chips[dut]->SetSocket(nullptr);
     m_chips[dut] = chip;
-    PortChanged();
     if (chip) {
         chip->SetSocket(this);
         chip->SetPowered(m_powered);
@@ -305,17 +306,13 @@ int SimBoard::PinLevel(int pin) const
 
 // ---- Observation ----------------------------------------------------------------------------
 
-// A DUT's data register: the byte its last read cycle left, which an out burst keeps in the
-// chip's page register until the register is read or the burst ends.
+// A DUT's data register: the byte its last read cycle left, which an out burst keeps in its
+// own copy of the page until the register is read or the burst ends.
 u16 SimBoard::DutData(int d) const
 {
     const Burst& u = m_burst;
-    if (u.open && !u.in && u.column > u.start) {
-        for (u8 i = 0; i < u.count; ++i) {
-            if (u.dut[i] == d)
-                return u.reg[i][u.column - 1];
-        }
-    }
+    if (u.open && !u.in && u.column > u.start && (u.strobe & (1 << d)))
+        return static_cast<u8>(m_burstOut[u.column - 1] >> (8 * d));
     return m_dutData[d];
 }
 
@@ -521,6 +518,11 @@ void SimBoard::DecodePort() const
 // a burst on the decoded port state's chips (OpenBurst, then BurstIn and BurstOut at the
 // ports, inline); a page byte outside a burst goes to each chip, and every other cycle, and
 // every cycle a trace records, takes the general way.
+//
+// A burst moves the bytes through a page of the board's own: an in burst's bytes, the same
+// for every chip, go to the chips' page registers when it ends; an out burst takes the
+// chips' bytes from its first column to the page's end when it opens, the four DUTs side by
+// side in one word per column, so that a gang read compares all of them at once.
 bool SimBoard::OpenBurst(bool in)
 {
     EndBurst();
@@ -535,18 +537,28 @@ bool SimBoard::OpenBurst(bool in)
             return false;
     }
     Burst& u = m_burst;
+    if (!in)
+        std::memset(&m_burstOut[column], 0, (nand::kPageBytes - column) * sizeof m_burstOut[0]);
+    u.care = 0;
     for (u8 i = 0; i < p.count; ++i) {
-        u.reg[i] = p.chip[i]->OpenBurst(in, &u.column);
+        const int shift = 8 * p.dut[i];
+        u8* reg = p.chip[i]->OpenBurst(in, &u.column);
+        u.chip[i] = p.chip[i];
         u.dut[i] = p.dut[i];
+        u.reg[i] = reg;
+        if (in)
+            continue;
+        for (u32 c = column; c < nand::kPageBytes; ++c)
+            m_burstOut[c] |= static_cast<u32>(reg[c]) << shift;
+        if (p.active & (1 << p.dut[i]))
+            u.care |= static_cast<u32>(p.care) << shift;
     }
     u.open = true;
     u.in = in;
     u.column = column;
     u.start = column;
     u.count = p.count;
-    u.all = p.strobe == 0xF;
-    u.active = p.active;
-    u.care = p.care;
+    u.strobe = p.strobe;
     u.readDut = p.readDut;
     return true;
 }
@@ -556,59 +568,38 @@ void SimBoard::EndBurst()
     Burst& u = m_burst;
     if (!u.open)
         return;
-    if (!u.in && u.column > u.start) {
-        for (u8 i = 0; i < u.count; ++i)
-            m_dutData[u.dut[i]] = u.reg[i][u.column - 1];
-    }
     u.open = false;
-    for (u8 i = 0; i < m_port.count; ++i)
-        m_port.chip[i]->EndBurst();
+    const u32 n = u.column - u.start;
+    for (u8 i = 0; i < u.count; ++i) {
+        if (u.in)
+            std::memcpy(u.reg[i] + u.start, &m_burstIn[u.start], n);
+        else if (n)
+            m_dutData[u.dut[i]] = static_cast<u8>(m_burstOut[u.column - 1] >> (8 * u.dut[i]));
+        u.chip[i]->EndBurst();
+    }
 }
 
 inline bool SimBoard::BurstIn(u16 value)
 {
     Burst& u = m_burst;
-    if (!u.open || !u.in || u.column >= nand::kPageBytes || m_trace.nand)
+    if (!u.open || !u.in || u.column >= nand::kPageBytes)
         return false;
-    const u32 col = u.column++;
-    const u8 b = static_cast<u8>(value & kBusWidthMask);
-    switch (u.count) {
-    case 4: u.reg[3][col] = b; [[fallthrough]];
-    case 3: u.reg[2][col] = b; [[fallthrough]];
-    case 2: u.reg[1][col] = b; [[fallthrough]];
-    case 1: u.reg[0][col] = b; [[fallthrough]];
-    default: break;
-    }
+    m_burstIn[u.column++] = static_cast<u8>(value & kBusWidthMask);
     return true;
 }
 
 // The next byte of every chip in an out burst (which stays its DUT's data register, see
-// DutData); false when there is no such burst. *mismatch: the DUTs whose byte differs from
-// the compare register (a gang read's value). With no bus floating, every DUT compared is
-// strobed; only the active ones count.
+// DutData); false when there is no such burst. *mismatch: the active DUTs whose byte differs
+// from the compare register (a gang read's value); with no bus floating, each of them is in
+// the burst.
 inline bool SimBoard::BurstOut(u16* mismatch)
 {
     Burst& u = m_burst;
-    if (!u.open || u.in || u.column >= nand::kPageBytes || m_trace.nand)
+    if (!u.open || u.in || u.column >= nand::kPageBytes)
         return false;
-    const u32 col = u.column++;
-    const u16 cmp = m_compare, care = u.care;
-    u16 m = 0;
-    auto take = [&](int d, u8 x) {
-        if ((x ^ cmp) & care)
-            m |= static_cast<u16>(1 << d);
-    };
-    if (u.all) {
-        const u8 x0 = u.reg[0][col], x1 = u.reg[1][col], x2 = u.reg[2][col], x3 = u.reg[3][col];
-        take(0, x0);
-        take(1, x1);
-        take(2, x2);
-        take(3, x3);
-    } else {
-        for (u8 i = 0; i < u.count; ++i)
-            take(u.dut[i], u.reg[i][col]);
-    }
-    *mismatch = m & u.active;
+    const u32 differ = (m_burstOut[u.column++] ^ (m_compare & 0xFFu) * 0x01010101u) & u.care;
+    *mismatch = static_cast<u16>(((differ & 0xFF) ? 1 : 0) | ((differ & 0xFF00) ? 2 : 0) |
+                                 ((differ & 0xFF0000) ? 4 : 0) | ((differ >> 24) ? 8 : 0));
     return true;
 }
 
@@ -733,10 +724,8 @@ inline bool SimBoard::BurstOut(u16* mismatch)
 inline u16 SimBoard::BurstSingle() const
 {
     const Burst& u = m_burst;
-    for (u8 i = 0; i < u.count; ++i) {
-        if (u.dut[i] == u.readDut)
-            return u.reg[i][u.column - 1];
-    }
+    if (u.strobe & (1 << u.readDut))
+        return static_cast<u8>(m_burstOut[u.column - 1] >> (8 * u.readDut));
     return m_cfg.floatingValue;
 }
 

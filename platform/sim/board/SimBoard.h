@@ -190,7 +190,12 @@ public:
     u64 StreamReadPosition() const { return m_stream.readPos; }
     u32 StreamWriteAddress() const { return m_stream.writeAddr; }
     BoardFaults& Faults() { return m_faults; }
-    BoardTrace& Trace() { return m_trace; }
+    // A change takes effect at the next bus access.
+    BoardTrace& Trace()
+    {
+        PortChanged();
+        return m_trace;
+    }
     const BoardTrace& Trace() const { return m_trace; }
     const EngineCounters& Counters() const { return m_counters; }
     // Protocol violations seen by the board (recorded, never fatal).
@@ -299,20 +304,21 @@ private:
     void ChipPresenceChanged() override { PortChanged(); }
     void BurstEnded() override { EndBurst(); }
     // A host-driven page's bytes in one burst on every strobed chip (NandChip::OpenBurst): the
-    // board moves them at its own column. A burst belongs to the decoded port state's chips
-    // and ends with it, or when any chip in it is called otherwise.
+    // board moves them at its own column, through m_burstIn or m_burstOut. A burst belongs to
+    // the decoded port state's chips and ends with it, or when any chip in it is called
+    // otherwise.
     struct Burst {
         bool open = false;
         bool in = false;
-        bool all = false;   // the four DUTs, in order
         u8 count = 0;
-        u8 active = 0;      // out: the DUTs whose compare counts
+        u8 strobe = 0;  // the DUTs in it
         u8 readDut = 0;
-        u16 care = 0;
+        u32 care = 0;   // out: the compare mask in the byte of each active DUT
         u32 column = 0;
-        u32 start = 0;      // the column it opened at
+        u32 start = 0;  // the column it opened at
         u8 dut[4] = {0, 0, 0, 0};
-        u8* reg[4] = {nullptr, nullptr, nullptr, nullptr};
+        NandChip* chip[4] = {nullptr, nullptr, nullptr, nullptr};
+        u8* reg[4] = {nullptr, nullptr, nullptr, nullptr}; // the chips' page registers
     };
     [[gnu::noinline]] bool OpenBurst(bool in);
     void EndBurst();
@@ -377,6 +383,8 @@ private:
     mutable PortState m_port;
     mutable bool m_portValid = false;
     Burst m_burst;
+    u8 m_burstIn[nand::kPageBytes];   // an in burst's bytes, by column
+    u32 m_burstOut[nand::kPageBytes]; // an out burst's bytes: DUT d's in bits 8d..8d+7
     GangPort m_gangPort{*this};
     ComparePort m_comparePort{*this};
     SinglePort m_singlePort{*this};
