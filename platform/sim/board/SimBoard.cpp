@@ -598,8 +598,10 @@ inline bool SimBoard::BurstOut(u16* mismatch)
     if (!u.open || u.in || u.column >= nand::kPageBytes)
         return false;
     const u32 differ = (m_burstOut[u.column++] ^ (m_compare & 0xFFu) * 0x01010101u) & u.care;
-    *mismatch = static_cast<u16>(((differ & 0xFF) ? 1 : 0) | ((differ & 0xFF00) ? 2 : 0) |
-                                 ((differ & 0xFF0000) ? 4 : 0) | ((differ >> 24) ? 8 : 0));
+    // Nearly every byte matches.
+    *mismatch = differ == 0 ? 0
+                            : static_cast<u16>(((differ & 0xFF) ? 1 : 0) | ((differ & 0xFF00) ? 2 : 0) |
+                                               ((differ & 0xFF0000) ? 4 : 0) | ((differ >> 24) ? 8 : 0));
     return true;
 }
 
