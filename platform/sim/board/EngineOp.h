@@ -13,7 +13,8 @@ struct SimBoard::EngineOp {
     enum Phase_E {
         SEND,        // command, address (and data) cycles on the bus
         WAIT_READY,  // R/B polled until every DUT is ready or the time-out
-        VERIFY_WAIT, // interleaved verify: the read-back page on its way
+        VERIFY_SEND, // interleaved verify: the status read, then the read-back's command
+        VERIFY_WAIT, // and address cycles; the read-back page on its way
         FINISH,      // the last data cycles; then the results appear
     };
     bool program = false;

@@ -452,9 +452,10 @@ void SimBoard::EngineStep()
                     passed |= static_cast<u8>(1 << d);
             }
             if (op.interleaved && passed) {
-                sendRead(passed);
-                startWait(passed, now + (2 + op.cycles + 2) * m_cfg.engineCycleNs);
-                op.phase = EngineOp::VERIFY_WAIT;
+                // The chips start the read-back when its cycles have gone out.
+                op.waiting = passed;
+                op.dueNs = now + (2 + 1 + op.cycles + 1) * m_cfg.engineCycleNs;
+                op.phase = EngineOp::VERIFY_SEND;
             } else {
                 op.dueNs = now + 2 * m_cfg.engineCycleNs;
                 op.phase = EngineOp::FINISH;
@@ -497,6 +498,14 @@ void SimBoard::EngineStep()
         }
         op.dueNs = now + op.count * m_cfg.engineCycleNs;
         op.phase = EngineOp::FINISH;
+        return;
+    }
+
+    case EngineOp::VERIFY_SEND: {
+        const u8 passed = static_cast<u8>(op.waiting & op.duts);
+        sendRead(passed);
+        startWait(passed, now);
+        op.phase = EngineOp::VERIFY_WAIT;
         return;
     }
 

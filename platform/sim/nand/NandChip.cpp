@@ -51,6 +51,20 @@ NandChip::NandChip() : m_array(new ChipArray), m_id{0xEC, 0xF1, 0x00, 0x95, 0x40
 
 NandChip::~NandChip() = default;
 
+ChipCounters operator-(const ChipCounters& a, const ChipCounters& b)
+{
+    ChipCounters d;
+    d.commandCycles = a.commandCycles - b.commandCycles;
+    d.addressCycles = a.addressCycles - b.addressCycles;
+    d.dataInCycles = a.dataInCycles - b.dataInCycles;
+    d.dataOutCycles = a.dataOutCycles - b.dataOutCycles;
+    d.reads = a.reads - b.reads;
+    d.programs = a.programs - b.programs;
+    d.erases = a.erases - b.erases;
+    d.resets = a.resets - b.resets;
+    return d;
+}
+
 // --- Inputs ------------------------------------------------------------------------------------
 
 void NandChip::SetPowered(bool on) { SetSupply(m_powered, on); }

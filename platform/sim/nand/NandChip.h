@@ -152,6 +152,9 @@ struct ChipCounters {
     u64 resets = 0;   // FFh
 };
 
+// The work counted from b to a.
+ChipCounters operator-(const ChipCounters& a, const ChipCounters& b);
+
 // A refused chip setting, or a file that cannot be saved or is not a chip's.
 struct ChipError : std::runtime_error {
     explicit ChipError(const std::string& what) : std::runtime_error(what) {}

@@ -14,20 +14,6 @@ namespace {
 // The K9F1G08U0C's shortest write and read cycle.
 const u64 kCycleNs = 25;
 
-ChipCounters Minus(const ChipCounters& a, const ChipCounters& b)
-{
-    ChipCounters d;
-    d.commandCycles = a.commandCycles - b.commandCycles;
-    d.addressCycles = a.addressCycles - b.addressCycles;
-    d.dataInCycles = a.dataInCycles - b.dataInCycles;
-    d.dataOutCycles = a.dataOutCycles - b.dataOutCycles;
-    d.reads = a.reads - b.reads;
-    d.programs = a.programs - b.programs;
-    d.erases = a.erases - b.erases;
-    d.resets = a.resets - b.resets;
-    return d;
-}
-
 // Pages of the read windows that still hold the host's fill were not read, unless the chip
 // holds those bytes itself: one more read of each such block into a window of another fill
 // tells which. The page numbers of those not read, counted from the image's start.
@@ -111,7 +97,7 @@ StepRecord JobRunner::Step(const std::string& name, int opCode, int jobType, con
     const u8 duts = host.DutsInJob();
     for (int d = 0; d < 4; ++d)
         if (duts & (1u << d))
-            rec.minimumNs = std::max(rec.minimumNs, DatasheetNs(Minus(m_rig.Chip(d).Counters(), before[d])));
+            rec.minimumNs = std::max(rec.minimumNs, DatasheetNs(m_rig.Chip(d).Counters() - before[d]));
     return rec;
 }
 
