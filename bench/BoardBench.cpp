@@ -1,7 +1,9 @@
 // Throughput of the simulated board on the paths a full-device job takes: the engine's page
 // program and page compare on four sockets, driven register by register as the driver does,
-// and the processor's per-byte gang compare of the host-driven verify.
+// and the processor's per-byte gang compare of the host-driven verify. The chips have their
+// typical timing, as in a job, so the engine's result polls wait for them as they do there.
 #include "core/BoardMap.h"
+#include "core/VirtualClock.h"
 #include "platform/bus.h"
 #include "rig/SimRig.h"
 
@@ -17,8 +19,15 @@ using platform::BusRead32;
 using platform::BusWrite16;
 using platform::BusWrite32;
 
+RigOptions Typical()
+{
+    RigOptions o;
+    o.timing = RigTiming_E::TYPICAL;
+    return o;
+}
+
 struct Setup {
-    Setup() : rig()
+    Setup() : rig(Typical())
     {
         rig.PowerSockets();
         BusWrite16(map::kNandMode, 0x0100);
@@ -48,6 +57,19 @@ struct Setup {
         }
         return v | BusRead32(map::kSmCompQ);
     }
+    // 00h, column 0 and the row, 30h on every socket; the clock moves on to the chips' ready.
+    void PageRead(u32 row)
+    {
+        const u8 cycles[6] = {0x00, 0, 0, static_cast<u8>(row), static_cast<u8>(row >> 8), 0x30};
+        for (int i = 0; i < 6; ++i) {
+            BusWrite32(map::kPinControl, i == 0 || i == 5 ? 0x10 : 0x20); // CLE, else ALE
+            BusWrite16(map::kGangPort, cycles[i]);
+        }
+        BusWrite32(map::kPinControl, 0);
+        const u64 ready = rig.Chip(0).ReadyAtNs();
+        if (ready > NowNs())
+            AdvanceNs(ready - NowNs());
+    }
     SimRig rig;
     std::vector<u8> data = std::vector<u8>(nand::kPageBytes, 0x3C);
 };
@@ -57,9 +79,14 @@ void BM_EngineProgramFourSockets(benchmark::State& state)
     Setup s;
     u32 row = 0;
     for (auto _ : state) {
-        if (row % nand::kPagesPerBlock == 0)
+        if (row % nand::kPagesPerBlock == 0) {
             for (int d = 0; d < 4; ++d)
                 s.rig.Chip(d).BlockErase(row);
+            // The erase is the chips' own: the clock moves on to its end.
+            const u64 ready = s.rig.Chip(0).ReadyAtNs();
+            if (ready > NowNs())
+                AdvanceNs(ready - NowNs());
+        }
         benchmark::DoNotOptimize(s.Page(row, true, row & 1));
         row = (row + 1) % nand::kPages;
     }
@@ -82,14 +109,22 @@ void BM_EngineCompareFourSockets(benchmark::State& state)
 }
 BENCHMARK(BM_EngineCompareFourSockets);
 
-// The host-driven verify's inner step: the compare value written, the gang port read.
+// The host-driven verify's inner step: the compare value written, the gang port read, on the
+// pages of four erased chips read one after another.
 void BM_GangByteCompare(benchmark::State& state)
 {
     Setup s;
     BusWrite16(map::kCompareMask, 0xFF00);
+    u32 row = 0, column = nand::kPageBytes;
     for (auto _ : state) {
+        if (column == nand::kPageBytes) {
+            s.PageRead(row);
+            row = (row + 1) % nand::kPages;
+            column = 0;
+        }
         BusWrite16(map::kCompare, 0xFF);
         benchmark::DoNotOptimize(BusRead16(map::kGangPort));
+        ++column;
     }
 }
 BENCHMARK(BM_GangByteCompare);

@@ -1,5 +1,7 @@
 // Throughput of one simulated chip on the paths a full-device job takes: the engine's whole
-// pages (program, read back) and the processor's byte cycles (a mark scan).
+// pages (program, read back) and the processor's byte cycles (a mark scan). The chip has its
+// typical timing, as in a job; each wait for it moves the clock to the moment it is ready, as
+// the board's wait would.
 #include "core/VirtualClock.h"
 #include "nand/NandChip.h"
 
@@ -10,6 +12,13 @@
 namespace {
 
 using sim::NandChip;
+
+void WaitReady(const NandChip& chip)
+{
+    const u64 ready = chip.ReadyAtNs();
+    if (ready > sim::NowNs())
+        sim::AdvanceNs(ready - sim::NowNs());
+}
 using sim::nand::kPageBytes;
 using sim::nand::kPages;
 using sim::nand::kPagesPerBlock;
@@ -18,13 +27,15 @@ void BM_ChipProgramPages(benchmark::State& state)
 {
     sim::ResetClock();
     NandChip chip;
-    chip.SetTiming(sim::ChipTiming::Instant());
     std::vector<u8> data(kPageBytes, 0x5A);
     u32 row = 0;
     for (auto _ : state) {
-        if (row % kPagesPerBlock == 0)
+        if (row % kPagesPerBlock == 0) {
             chip.BlockErase(row);
+            WaitReady(chip);
+        }
         chip.PageProgram(row, 0, data.data(), kPageBytes);
+        WaitReady(chip);
         benchmark::DoNotOptimize(chip.StatusRead());
         row = (row + 1) % kPages;
     }
@@ -36,14 +47,16 @@ void BM_ChipReadPages(benchmark::State& state)
 {
     sim::ResetClock();
     NandChip chip;
-    chip.SetTiming(sim::ChipTiming::Instant());
     std::vector<u8> data(kPageBytes, 0x5A);
     const u32 rows = 64 * kPagesPerBlock;
-    for (u32 row = 0; row < rows; row++)
+    for (u32 row = 0; row < rows; row++) {
         chip.PageProgram(row, 0, data.data(), kPageBytes);
+        WaitReady(chip);
+    }
     u32 row = 0;
     for (auto _ : state) {
         chip.PageRead(row, 0);
+        WaitReady(chip);
         chip.DataOut(data.data(), kPageBytes);
         benchmark::DoNotOptimize(data.data());
         row = (row + 1) % rows;
@@ -58,7 +71,6 @@ void BM_ChipMarkReadCycles(benchmark::State& state)
 {
     sim::ResetClock();
     NandChip chip;
-    chip.SetTiming(sim::ChipTiming::Instant());
     chip.AddRandomFactoryBadBlocks(7, 20);
     u32 row = 0;
     for (auto _ : state) {
@@ -68,6 +80,7 @@ void BM_ChipMarkReadCycles(benchmark::State& state)
         chip.AddressCycle(static_cast<u8>(row));
         chip.AddressCycle(static_cast<u8>(row >> 8));
         chip.CommandCycle(0x30);
+        WaitReady(chip);
         chip.CommandCycle(0x70);
         benchmark::DoNotOptimize(chip.DataOutCycle());
         chip.CommandCycle(0x00);

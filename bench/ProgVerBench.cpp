@@ -20,6 +20,7 @@ struct Job {
     {
         sim::RigOptions o;
         o.fpgaVersion = fpga;
+        o.timing = sim::RigTiming_E::TYPICAL; // as in a job: the result polls wait for the chips
         rig.reset(new sim::SimRig(o));
         LM_Phapi::m_flashapi_p = nullptr;
         LM_Phapi::m_initialized = false;
