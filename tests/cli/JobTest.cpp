@@ -308,6 +308,17 @@ TEST_P(PathTest, ProgramsVerifiesAndReadsBackTheImage)
     EXPECT_EQ(o.status, 0) << o.out;
     EXPECT_TRUE(o.Has("socket 2: PASS\nsocket 4: PASS\n")) << o.out;
     EXPECT_TRUE(ReadFile(Path("back.bin")) == image);
+    // The times of the calls the processor drove alone are marked, next to their minimum.
+    const bool hostDriven = GetParam().args[0] == "--fpga" && GetParam().args[1] == "0x0010";
+    auto line = [&o](const std::string& step) {
+        const size_t at = o.out.find("\n" + step + ": ");
+        return at == std::string::npos ? std::string() : o.out.substr(at + 1, o.out.find('\n', at + 1) - at - 1);
+    };
+    for (const char* step : {"PowerUp", "Erase", "Program", "Verify", "Read", "PowerDown"}) {
+        const bool processor = hostDriven || (step != std::string("Program") && step != std::string("Verify"));
+        EXPECT_NE(line(step).find("data-sheet minimum"), std::string::npos) << step << "\n" << o.out;
+        EXPECT_EQ(line(step).find(" (processor-driven)") != std::string::npos, processor) << line(step);
+    }
     if (GetParam().args[0] == "--stream") {
         // The image came through the storage stream, not only the memory behind the window.
         const size_t at = o.out.find("image bytes streamed from storage: ");

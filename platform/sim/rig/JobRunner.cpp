@@ -91,9 +91,12 @@ StepRecord JobRunner::Step(const std::string& name, int opCode, int jobType, con
     ChipCounters before[4];
     for (int d = 0; d < 4; ++d)
         before[d] = m_rig.Chip(d).Counters();
+    const EngineCounters engine = m_rig.Board().Counters();
     const u64 start = NowNs();
     rec.call.result = calls();
     rec.timeNs = NowNs() - start;
+    const EngineCounters& now = m_rig.Board().Counters();
+    rec.enginePages = now.programs + now.compares - engine.programs - engine.compares;
     const u8 duts = host.DutsInJob();
     for (int d = 0; d < 4; ++d)
         if (duts & (1u << d))

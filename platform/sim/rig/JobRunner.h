@@ -40,6 +40,9 @@ struct StepRecord {
     // cycle at the shortest cycle time. The sockets work in parallel, so this is a bound no
     // host can beat.
     u64 minimumNs = 0;
+    // Page programs and compares the NAND engine ran in the call: with none, the processor
+    // drove every cycle, and its bus accesses, not the chips, set the time.
+    u64 enginePages = 0;
 };
 
 struct JobResult {
