@@ -145,6 +145,9 @@ TEST_F(ReportTest, HoldsImageSchemeSettingsFpgaSocketsAndStepTimes)
         if (step["name"] != "Initialize") {
             EXPECT_GT(step["datasheetMinimumNs"].get<u64>(), 0u) << step;
         }
+        // On the engine path the engine moves the pages of program and verify.
+        const bool engine = step["name"] == "Program" || step["name"] == "Verify";
+        EXPECT_EQ(step["processorDriven"].get<bool>(), !engine && step["name"] != "Initialize") << step;
     }
     EXPECT_EQ(names, std::vector<std::string>({"Initialize", "PowerUp", "Erase", "Program", "Verify", "PowerDown"}));
 }

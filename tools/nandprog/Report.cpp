@@ -109,6 +109,7 @@ std::string JobReport(const JobFacts& facts)
             step["result"] = s.call.raised ? Json(nullptr) : Json(s.call.result);
             step["virtualTimeNs"] = s.timeNs;
             step["datasheetMinimumNs"] = s.minimumNs;
+            step["processorDriven"] = s.ProcessorDriven();
         }
         steps.push_back(step);
     }

@@ -130,11 +130,8 @@ void PrintTimes(const sim::JobResult& job)
             std::printf("%s: not run\n", s.name.c_str());
             continue;
         }
-        // Where the processor drove every cycle, its bus accesses, not the chips, set the pace
-        // of all but the chips' long waits (an erase): the minimum is a bound it cannot near.
-        const bool processor = s.enginePages == 0 && s.minimumNs > 0;
         std::printf("%s: %s virtual time, data-sheet minimum %s%s\n", s.name.c_str(), Ms(s.timeNs).c_str(),
-                    Ms(s.minimumNs).c_str(), processor ? " (processor-driven)" : "");
+                    Ms(s.minimumNs).c_str(), s.ProcessorDriven() ? " (processor-driven)" : "");
     }
 }
 

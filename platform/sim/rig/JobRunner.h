@@ -40,9 +40,12 @@ struct StepRecord {
     // cycle at the shortest cycle time. The sockets work in parallel, so this is a bound no
     // host can beat.
     u64 minimumNs = 0;
-    // Page programs and compares the NAND engine ran in the call: with none, the processor
-    // drove every cycle, and its bus accesses, not the chips, set the time.
+    // Page programs and compares the NAND engine ran in the call.
     u64 enginePages = 0;
+    // The processor made every cycle of the chips' work: its bus accesses, not the chips, set
+    // the pace of all but the chips' long waits (an erase), and the minimum is a bound it
+    // cannot come near.
+    bool ProcessorDriven() const { return enginePages == 0 && minimumNs > 0; }
 };
 
 struct JobResult {
