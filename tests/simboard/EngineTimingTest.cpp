@@ -5,6 +5,7 @@
 // the very nanosecond the loop read one by one does.
 #include "BoardBench.h"
 
+#include "common/RigHelpers.h"
 #include "rig/JobRunner.h"
 
 namespace {
@@ -98,5 +99,92 @@ TEST_P(EngineTiming, StaysWithinItsMinimumAndTheReadThatFindsItDone)
 
 INSTANTIATE_TEST_SUITE_P(Operations, EngineTiming, ::testing::ValuesIn(kTimingCases),
                          [](const ::testing::TestParamInfo<TimingCase>& i) { return std::string(i.param.name); });
+
+// Whole jobs on the engine path, with the result polls skipped ahead and with every one read:
+// each step takes the same virtual time and ends the same way, also where a failed page or a
+// DUT the engine gave up on makes the driver's wait run to its budget.
+struct JobCase {
+    const char* name;
+    bool stream;
+    bool readBack;  // "Verify After Programming": the engine reads back each page it programs
+    int fault;      // 0 none, 1 a page of DUT 1 fails its program, 2 it stays busy, 3 a bit flips
+};
+
+const JobCase kJobCases[] = {
+    {"Engine", false, false, 0},
+    {"Stream", true, false, 0},
+    {"EngineReadBack", false, true, 0},
+    {"FailedProgram", false, false, 1},
+    {"FailedProgramWithReadBack", false, true, 1},
+    {"ProgramTimesOut", false, false, 2},
+    {"StreamedProgramTimesOut", true, false, 2},
+    {"VerifyFindsABitFlipped", false, false, 3},
+};
+
+struct JobRun {
+    std::vector<StepRecord> steps;
+    std::vector<FailureReport> failures;
+};
+
+JobRun RunJob(const JobCase& c, bool skipPolls)
+{
+    testcommon::ResetServices();
+    RigOptions o;
+    o.timing = RigTiming_E::TYPICAL;
+    SimRig rig(o);
+    rig.Board().MutableConfig().skipPolls = skipPolls;
+    if (c.fault == 1)
+        rig.Chip(1).AddFault(FaultRule::ProgramFail(1, 5));
+    if (c.fault == 2)
+        rig.Chip(1).AddFault(FaultRule::StuckBusy(ChipOp_E::PROGRAM, 1, 5));
+    if (c.fault == 3)
+        rig.Chip(1).AddFault(FaultRule::ReadBitFlips(1, 7, 1, false));
+    rig.Host().SetValue("Bad block handling type", 1);
+    if (c.readBack)
+        rig.Host().SetValue("Verify After Programming", 1);
+    std::vector<u8> image;
+    for (u32 p = 0; p < 2 * nand::kPagesPerBlock; ++p) {
+        std::vector<u8> page = Pattern(p);
+        std::fill(page.begin() + nand::kMainBytes, page.end(), 0xFF); // no bad-block mark
+        image.insert(image.end(), page.begin(), page.end());
+    }
+    rig.Host().SetImage(image);
+    JobSpec spec;
+    spec.steps = {JobStep_E::ERASE, JobStep_E::PROGRAM, JobStep_E::VERIFY};
+    spec.stream = c.stream;
+    const JobResult r = JobRunner(rig).Run(spec);
+    EXPECT_TRUE(r.loaded) << r.loadError;
+    return JobRun{r.steps, rig.Host().Failures()};
+}
+
+struct SkippedPolls : ::testing::TestWithParam<JobCase> {};
+
+TEST_P(SkippedPolls, LeaveEveryStepsTimeAndResultAsTheyAre)
+{
+    const JobRun skipped = RunJob(GetParam(), true);
+    const JobRun every = RunJob(GetParam(), false);
+    ASSERT_EQ(skipped.steps.size(), every.steps.size());
+    for (size_t i = 0; i < every.steps.size(); ++i) {
+        const StepRecord& a = skipped.steps[i];
+        const StepRecord& b = every.steps[i];
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.run, b.run) << b.name;
+        EXPECT_EQ(a.timeNs, b.timeNs) << b.name;
+        EXPECT_EQ(a.call.result, b.call.result) << b.name;
+        EXPECT_EQ(a.call.raised, b.call.raised) << b.name;
+    }
+    // A fault fails DUT 1 alone, at the same moment either way.
+    ASSERT_EQ(every.failures.size(), GetParam().fault ? 1u : 0u);
+    ASSERT_EQ(skipped.failures.size(), every.failures.size());
+    for (size_t i = 0; i < every.failures.size(); ++i) {
+        EXPECT_EQ(skipped.failures[i].dutMask, 0x2);
+        EXPECT_EQ(skipped.failures[i].op, every.failures[i].op);
+        EXPECT_EQ(skipped.failures[i].address, every.failures[i].address);
+        EXPECT_EQ(skipped.failures[i].timeNs, every.failures[i].timeNs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, SkippedPolls, ::testing::ValuesIn(kJobCases),
+                         [](const ::testing::TestParamInfo<JobCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -823,27 +823,33 @@ void SimBoard::RunEngine()
     m_engineDueNs = m_op ? m_op->dueNs : ~static_cast<u64>(0);
 }
 
-// A read of SM_CTRL_REG while the engine runs. The driver waits for a page by reading the
-// register in a loop, and every read until the engine's next step finds the same value: once
-// the reads come at a steady period with nothing else on the bus between them, this read
-// stands for all of those, and the clock moves on by whole periods to the first read at or
-// after that step, which is the read it answers. Virtual time is the same to the nanosecond;
-// the driver only counts fewer reads for the same wait (its budgets outlast the engine's own
-// time-out, so no wait ends differently). A hung engine (no next step) is read as it is.
+// A read of SM_CTRL_REG. The driver waits for a page by reading the register in a loop, and
+// every read until the engine's next step finds the same value: once the reads come at a
+// steady period with nothing else on the bus between them, this read stands for all of
+// those, and the clock moves on by whole periods to the first read at or after that step,
+// which is the read it answers. Virtual time is the same to the nanosecond, and the driver
+// counts fewer reads for the same wait: its budgets outlast the engine's own time-out, so no
+// wait ends differently while the engine runs. A wait that goes on after the engine's end
+// (it left time-out or failure bits) runs to its budget: its first reads then take back the
+// time of the reads skipped, so that it ends at the very time it would have. A hung engine
+// (no next step) is read as it is.
 u32 SimBoard::CtrlRead()
 {
-    if (!m_op) {
-        m_poll.periodNs = 0;
-        return EngineCtrl();
-    }
     const u64 now = NowNs();
     const u64 access = m_bus ? m_bus->accessCount : 0;
-    const bool next = access == m_poll.access + 1;
     const u64 period = now - m_poll.ns;
-    if (m_cfg.skipPolls && next && period && period == m_poll.periodNs && m_op->dueNs != nand::kNeverNs &&
-        m_op->dueNs > now) {
-        AdvanceNs((m_op->dueNs - now + period - 1) / period * period);
+    const bool next = access == m_poll.access + 1;
+    const bool steady = m_cfg.skipPolls && next && period && period == m_poll.periodNs;
+    if (!steady)
+        m_poll.owedNs = 0;
+    if (steady && m_op && m_op->dueNs != nand::kNeverNs && m_op->dueNs > now) {
+        const u64 skipped = (m_op->dueNs - now + period - 1) / period * period;
+        AdvanceNs(skipped);
+        m_poll.owedNs += skipped;
         Sync();
+    } else if (steady && !m_op && m_poll.owedNs) {
+        TakeBackNs(period);
+        m_poll.owedNs -= period;
     }
     m_poll.periodNs = next ? period : 0;
     m_poll.access = access;

@@ -401,12 +401,13 @@ private:
     u32 m_bitErr = 0;
     std::unique_ptr<EngineOp> m_op;
     u64 m_engineDueNs = ~static_cast<u64>(0); // when the running operation's next step is due
-    // The last SM_CTRL_REG read while the engine ran: its bus access number, its time, and
-    // the period since the one before (0: not one of a steady loop).
+    // The last SM_CTRL_REG read: its bus access number, its time, the period since the one
+    // before (0: not one of a steady loop), and the time of the reads its loop skipped.
     struct PollState {
         u64 access = 0;
         u64 ns = 0;
         u64 periodNs = 0;
+        u64 owedNs = 0;
     } m_poll;
 
     // stream

@@ -14,6 +14,8 @@ extern u64 g_nowNs;
 
 inline u64 NowNs() { return clock_detail::g_nowNs; }
 inline void AdvanceNs(u64 ns) { clock_detail::g_nowNs += ns; }
+// Takes back time just advanced, where nothing happened in it (see SimBoard::CtrlRead).
+inline void TakeBackNs(u64 ns) { clock_detail::g_nowNs -= ns; }
 // Back to zero; the OSE tick clock then starts at startOffsetUs (set near 2^32 to test wraps).
 void ResetClock(u32 startOffsetUs = 0);
 u32 ClockStartOffsetUs();
