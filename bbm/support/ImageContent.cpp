@@ -3,6 +3,7 @@
 
 #include "ErrorCodes.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -79,4 +80,19 @@ bool ImageContent::PagesHoldData(u32 block, u32 first, u32 count)
                 return true;
     }
     return false;
+}
+
+void ImageContent::OverwrittenBytesCheck(FlashProgAPI* api, const u8* bytes, u32 count, u32 block, u32 page,
+                                         const char* what, u16 line, const char* file)
+{
+    if (!bytes || !ImagePassRunning(api))
+        return;
+    for (u32 i = 0; i < count; i++) {
+        if (bytes[i] == 0xFF)
+            continue;
+        char text[120];
+        std::snprintf(text, sizeof text, "Image block %u page %u holds data where %s goes", static_cast<unsigned>(block),
+                      static_cast<unsigned>(page), what);
+        api->ExceptionRaise(ERR_IMAGE_SIZE, line, file, text);
+    }
 }

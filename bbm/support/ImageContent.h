@@ -36,6 +36,13 @@ public:
     // Whether any byte of logical block `block` lies inside the image.
     bool InImage(u32 block) const;
 
+    // Image bytes that a layout writes bytes of its own over: `count` bytes of logical block
+    // `block` page `page`, as the host's window holds them. During a pass that programs or
+    // verifies the image, bytes other than 0xFF end the operation with error 41 "Image block
+    // %u page %u holds data where <what> goes" at the caller's line; erased bytes lose nothing.
+    static void OverwrittenBytesCheck(FlashProgAPI* api, const u8* bytes, u32 count, u32 block, u32 page,
+                                      const char* what, u16 line, const char* file);
+
 private:
     ImageContent(const ImageContent&);
     ImageContent& operator=(const ImageContent&);

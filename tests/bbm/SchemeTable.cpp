@@ -51,6 +51,11 @@
 #include "mpf/BBMgr_Skip_With_3ByteSAMECC.h"
 #include "mpf/BBMgr_TD_HIFFS.h"
 #include "skip/BBMgr_OwnLoopSkip.h"
+#include "skip/BBMgrFS.h"
+#include "skip/BBMgr_MODE4.h"
+#include "skip/BBMgr_MODE5.h"
+#include "skip/BBMgr_Skip_HCC_EFFS.h"
+#include "skip/BBMgr_Skip_PalmOne.h"
 
 namespace bbm {
 
@@ -61,9 +66,13 @@ const std::vector<SchemeRow>& SchemeRows()
         {1, "Skip Bad Blocks", &typeid(BBMgr_Skip), {}},
         {6, "Qualcomm MSM6100 style", &typeid(BBMgr_Qualcomm), {}},
         {9, "Qualcomm MSM6100 EFS style", &typeid(BBMgr_QualcommEFS), {}},
+        {11, "File System style", &typeid(BBMgrFS), {}},
         {23, "Thales Navigation Skip", &typeid(BBMgr_Thales_Nav_Skip), {}},
         {26, "Qualcomm Multiple Partition style", &typeid(BBMgr_QualcommMPF), {}},
+        {39, "Skip PalmOne", &typeid(BBMgr_Skip_PalmOne), {}},
+        {53, "Techsonic Mode4 style", &typeid(BBMgr_MODE4), {}},
         {60, "Skip with Specail Bad Block Mark", &typeid(BBMgr_Skip_BBMark), {}},
+        {72, "Techsonic Mode5 style", &typeid(BBMgr_MODE5), {}},
         {76, "Datalight FlashFX Pro 3.0", &typeid(BBMgrDatalight_v3), {}},
         {88, "Skip_Inventec", &typeid(BBMgr_Skip_Inventec), {}},
         {94, "Skip with Required Good Blocks", &typeid(BBMgr_Skip_RGB), {}},
@@ -80,6 +89,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {153, "Multiple Parition Skip for MLC", &typeid(BBMgr_SkipMPF_MLC), {}},
         {154, "Humax Multiple Partition style", &typeid(BBMgr_HumaxHDRMPF), {}},
         {156, "Mixed style Multiple Partition", &typeid(BBMgr_MixedStyleMPF), {}},
+        {166, "Skip HCC EFFS", &typeid(BBMgr_Skip_HCC_EFFS), {}},
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
         {176, "Skip bad blocks MLC4", &typeid(BBMgr_Skip_MLC4), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
