@@ -1,5 +1,6 @@
 // Scheme 166 "Skip HCC EFFS": the plain skip with the list page in the last page of the first
 // block, its CRC and bit-position code with their vectors.
+#include "ExpectedPages.h"
 #include "bbt/BbtRig.h"
 
 #include "skip/BBMgr_Skip_HCC_EFFS.h"
@@ -9,55 +10,11 @@ namespace {
 
 using bbm::BlockList;
 using bbt::HandedPage;
-using bbt::PAGE_BYTES;
 using testcommon::RaisedBy;
 
 const u32 ID = 166;
 const char kFile[] = "BBMgr_Skip_HCC_EFFS.cpp";
 typedef BBMgr_Skip_HCC_EFFS Hcc;
-
-// The list page's CRC and code, bit by bit as the target checks them.
-u32 ListCrc(const std::vector<u8>& p, size_t from, size_t to)
-{
-    u32 r = 1;
-    for (size_t i = from; i < to; i++)
-        for (int k = 0; k < 8; k++)
-            r = ((r ^ (p[i] >> k)) & 1) ? (r >> 1) ^ 0x84088000u : r >> 1;
-    return r;
-}
-
-u32 PositionCode(const std::vector<u8>& p, size_t n)
-{
-    u32 code = 0;
-    for (u32 k = 0; k < 8 * n; k++)
-        if ((p[k / 8] >> (k % 8)) & 1)
-            code ^= (k + 1) * 0xFFFFu;
-    return code;
-}
-
-void Le32(std::vector<u8>& p, size_t at, u32 v)
-{
-    for (int i = 0; i < 4; i++)
-        p[at + i] = static_cast<u8>(v >> (8 * i));
-}
-
-std::vector<u8> ListPage(const BlockList& bad)
-{
-    std::vector<u8> p(PAGE_BYTES, 0xFF);
-    const u8 sig[4] = {0x42, 0x23, 0x1A, 0xBB};
-    std::copy(sig, sig + 4, p.begin());
-    p[8] = static_cast<u8>(bad.size());
-    p[9] = static_cast<u8>(bad.size() >> 8);
-    for (size_t j = 0; j < bad.size(); j++) {
-        p[10 + 2 * j] = static_cast<u8>(bad[j]);
-        p[11 + 2 * j] = static_cast<u8>(bad[j] >> 8);
-    }
-    Le32(p, 4, ListCrc(p, 8, 2048));
-    Le32(p, 2052, PositionCode(p, 2048));
-    const u8 spare[4] = {0x53, 0x74, 0x98, 0x78};
-    std::copy(spare, spare + 4, p.begin() + 2056);
-    return p;
-}
 
 struct Place {
     u32 logical;
@@ -96,8 +53,7 @@ TEST_P(HccLists, SkipsAndListsEachSocketsBadBlocks)
     const HandedPage list = Page(w, 0, 63);
     EXPECT_EQ(list.mode, BadBlockMgr::DATA_MODE_PER_SOCKET);
     for (int d = 0; d < 4; d++) {
-        const BlockList listed(c.bad[d].begin(), c.bad[d].begin() + std::min<size_t>(c.bad[d].size(), 20));
-        EXPECT_EQ(list.Bytes(d), ListPage(listed)) << "DUT " << d;
+        EXPECT_EQ(list.Bytes(d), ListPage(Listed(c.bad[d]))) << "DUT " << d;
     }
     for (const std::pair<u32, u32>& at : {std::make_pair(0u, 0u), std::make_pair(0u, 62u), std::make_pair(1u, 63u)}) {
         const HandedPage h = Page(w, at.first, at.second);

@@ -1,5 +1,6 @@
 // Scheme 39 "Skip PalmOne": the skip from block 0, the early-block rule, the record in page
 // 15 of the first block with its CRC in the spare area, and the CRC's vectors.
+#include "ExpectedPages.h"
 #include "bbt/BbtRig.h"
 
 #include "skip/BBMgr_Skip_PalmOne.h"
@@ -9,48 +10,11 @@ namespace {
 
 using bbm::BlockList;
 using bbt::HandedPage;
-using bbt::PAGE_BYTES;
 using testcommon::RaisedBy;
 
 const u32 ID = 39;
 const char kFile[] = "BBMgr_Skip_PalmOne.cpp";
 typedef BBMgr_Skip_PalmOne Palm;
-
-// CRC-32/MPEG-2, bit by bit: the record's CRC of a main area whose last four bytes are 0xFF.
-u32 Mpeg2(const std::vector<u8>& bytes, size_t n)
-{
-    u32 r = 0xFFFFFFFF;
-    for (size_t i = 0; i < n; i++) {
-        r ^= u32(bytes[i]) << 24;
-        for (int k = 0; k < 8; k++)
-            r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-    }
-    return r;
-}
-
-void Le32(std::vector<u8>& p, size_t at, u32 v)
-{
-    for (int i = 0; i < 4; i++)
-        p[at + i] = static_cast<u8>(v >> (8 * i));
-}
-
-// The record page of a socket with these listed bad blocks (main area `main` bytes).
-std::vector<u8> RecordPage(const BlockList& bad, u32 main = 2048, u32 pageBytes = PAGE_BYTES)
-{
-    std::vector<u8> p(pageBytes, 0xFF);
-    const u8 head[4] = {0xCE, 0xFA, 0xAD, 0xBA};
-    std::copy(head, head + 4, p.begin());
-    Le32(p, 4, static_cast<u32>(bad.size()));
-    size_t at = 8;
-    for (u32 b : bad) {
-        Le32(p, at, b & 0xFFFF);
-        at += 4;
-    }
-    const u8 tail[4] = {0xAF, 0xDE, 0xFE, 0xCA};
-    std::copy(tail, tail + 4, p.begin() + at);
-    Le32(p, main == 2048 ? main + 1 : main, Mpeg2(p, main - 4));
-    return p;
-}
 
 struct Place {
     u32 logical;
@@ -100,8 +64,7 @@ TEST_P(PalmRecords, SkipsAndRecordsEachSocketsBadBlocks)
     const HandedPage record = Page(w, 0, 15);
     EXPECT_EQ(record.mode, BadBlockMgr::DATA_MODE_PER_SOCKET);
     for (int d = 0; d < 4; d++) {
-        const BlockList listed(c.bad[d].begin(), c.bad[d].begin() + std::min<size_t>(c.bad[d].size(), 20));
-        EXPECT_EQ(record.Bytes(d), RecordPage(listed)) << "DUT " << d;
+        EXPECT_EQ(record.Bytes(d), RecordPage(Listed(c.bad[d]))) << "DUT " << d;
     }
     for (const std::pair<u32, u32>& at : {std::make_pair(0u, 14u), std::make_pair(0u, 16u), std::make_pair(1u, 15u)}) {
         const HandedPage h = Page(w, at.first, at.second);

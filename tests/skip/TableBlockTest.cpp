@@ -1,6 +1,7 @@
 // Schemes 53 "Techsonic Mode4 style" and 72 "Techsonic Mode5 style": the skip one good block
 // further on, the table page in the first good block of every socket, "device blocks offset",
 // Mode5's selection of the table block, and the image block whose number the table takes.
+#include "ExpectedPages.h"
 #include "bbt/BbtRig.h"
 
 #include "skip/BBMgr_MODE4.h"
@@ -12,7 +13,6 @@ namespace {
 
 using bbm::BlockList;
 using bbt::HandedPage;
-using bbt::PAGE_BYTES;
 using mpf::Settings;
 using testcommon::RaisedBy;
 
@@ -26,26 +26,6 @@ struct Style {
 };
 const Style kMode4 = {53, "BBMgr_MODE4.cpp", "NAND128MMODE4", 1};
 const Style kMode5 = {72, "BBMgr_MODE5.cpp", "NAND002GMODE5", 2};
-
-// The table page of a socket with these bad blocks, as the target reads it.
-std::vector<u8> TablePage(const Style& s, const BlockList& bad)
-{
-    std::vector<u8> p(PAGE_BYTES, 0xFF);
-    std::memcpy(p.data(), s.signature, 13);
-    p[13] = 0x00;
-    const u32 count = static_cast<u32>(bad.size()) + 1;
-    p[16] = static_cast<u8>(count);
-    u32 at = 17;
-    if (s.countBytes == 2)
-        p[at++] = static_cast<u8>(count >> 8);
-    p[at++] = 0x00;
-    p[at++] = 0x00;
-    for (u32 b : bad) {
-        p[at++] = static_cast<u8>(b);
-        p[at++] = static_cast<u8>(b >> 8);
-    }
-    return p;
-}
 
 struct Place {
     u32 logical;
@@ -107,8 +87,7 @@ TEST_P(TableBlock, PlacesTheImageAndBuildsEachSocketsTable)
         const HandedPage t = Page(w, c.progBlocks - 1, page);
         EXPECT_EQ(t.mode, BadBlockMgr::DATA_MODE_PER_SOCKET);
         for (int d = 0; d < 4; d++) {
-            const BlockList listed(c.bad[d].begin(), c.bad[d].begin() + std::min<size_t>(c.bad[d].size(), 20));
-            EXPECT_EQ(t.Bytes(d), TablePage(r.style, listed)) << "page " << page << " DUT " << d;
+            EXPECT_EQ(t.Bytes(d), TablePage(r.style.signature, r.style.countBytes, Listed(c.bad[d]))) << "page " << page << " DUT " << d;
         }
     }
 }

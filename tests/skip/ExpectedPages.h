@@ -1,0 +1,124 @@
+// The pages the table skips write, as the target reads them, built here bit by bit and byte
+// by byte on their own (not through the module's code): the Mode4 and Mode5 table page, the
+// PalmOne record and the HCC EFFS list page, each for a socket's listed bad blocks.
+#ifndef TESTS_SKIP_EXPECTED_PAGES_H
+#define TESTS_SKIP_EXPECTED_PAGES_H
+
+#include "platform/types.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace skiptest {
+
+typedef std::vector<u8> Bytes;
+typedef std::vector<u32> Blocks;
+
+const u32 PAGE_BYTES = 2112;
+
+inline void Le32(Bytes& p, size_t at, u32 v)
+{
+    for (int i = 0; i < 4; i++)
+        p[at + i] = static_cast<u8>(v >> (8 * i));
+}
+
+// The table page of scheme 53 (countBytes 1) or 72 (countBytes 2).
+inline Bytes TablePage(const char* signature, u32 countBytes, const Blocks& bad)
+{
+    Bytes p(PAGE_BYTES, 0xFF);
+    std::memcpy(p.data(), signature, 13);
+    p[13] = 0x00;
+    const u32 count = static_cast<u32>(bad.size()) + 1;
+    p[16] = static_cast<u8>(count);
+    u32 at = 17;
+    if (countBytes == 2)
+        p[at++] = static_cast<u8>(count >> 8);
+    p[at++] = 0x00;
+    p[at++] = 0x00;
+    for (u32 b : bad) {
+        p[at++] = static_cast<u8>(b);
+        p[at++] = static_cast<u8>(b >> 8);
+    }
+    return p;
+}
+inline Bytes Mode4Table(const Blocks& bad) { return TablePage("NAND128MMODE4", 1, bad); }
+inline Bytes Mode5Table(const Blocks& bad) { return TablePage("NAND002GMODE5", 2, bad); }
+
+// CRC-32/MPEG-2 of the first n bytes: the record's CRC of a main area whose last four bytes
+// are 0xFF.
+inline u32 Mpeg2Crc(const Bytes& bytes, size_t n)
+{
+    u32 r = 0xFFFFFFFF;
+    for (size_t i = 0; i < n; i++) {
+        r ^= u32(bytes[i]) << 24;
+        for (int k = 0; k < 8; k++)
+            r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+    }
+    return r;
+}
+
+// Scheme 39's record page (a main area of `main` bytes; the CRC at spare bytes 1-4 of a
+// 2048-byte main area, at the spare's start otherwise).
+inline Bytes RecordPage(const Blocks& bad, u32 main = 2048, u32 pageBytes = PAGE_BYTES)
+{
+    Bytes p(pageBytes, 0xFF);
+    const u8 head[4] = {0xCE, 0xFA, 0xAD, 0xBA};
+    std::copy(head, head + 4, p.begin());
+    Le32(p, 4, static_cast<u32>(bad.size()));
+    size_t at = 8;
+    for (u32 b : bad) {
+        Le32(p, at, b & 0xFFFF);
+        at += 4;
+    }
+    const u8 tail[4] = {0xAF, 0xDE, 0xFE, 0xCA};
+    std::copy(tail, tail + 4, p.begin() + at);
+    Le32(p, main == 2048 ? main + 1 : main, Mpeg2Crc(p, main - 4));
+    return p;
+}
+
+// Scheme 166's CRC (reflected 0x00011021, register 1, no final XOR) of bytes [from, to).
+inline u32 HccCrc(const Bytes& p, size_t from, size_t to)
+{
+    u32 r = 1;
+    for (size_t i = from; i < to; i++)
+        for (int k = 0; k < 8; k++)
+            r = ((r ^ (p[i] >> k)) & 1) ? (r >> 1) ^ 0x84088000u : r >> 1;
+    return r;
+}
+
+// The XOR of (k + 1) x 0xFFFF over the set bits k of the first n bytes.
+inline u32 PositionCode(const Bytes& p, size_t n)
+{
+    u32 code = 0;
+    for (u32 k = 0; k < 8 * n; k++)
+        if ((p[k / 8] >> (k % 8)) & 1)
+            code ^= (k + 1) * 0xFFFFu;
+    return code;
+}
+
+// Scheme 166's list page.
+inline Bytes ListPage(const Blocks& bad)
+{
+    Bytes p(PAGE_BYTES, 0xFF);
+    const u8 sig[4] = {0x42, 0x23, 0x1A, 0xBB};
+    std::copy(sig, sig + 4, p.begin());
+    p[8] = static_cast<u8>(bad.size());
+    p[9] = static_cast<u8>(bad.size() >> 8);
+    for (size_t j = 0; j < bad.size(); j++) {
+        p[10 + 2 * j] = static_cast<u8>(bad[j]);
+        p[11 + 2 * j] = static_cast<u8>(bad[j] >> 8);
+    }
+    Le32(p, 4, HccCrc(p, 8, 2048));
+    Le32(p, 2052, PositionCode(p, 2048));
+    const u8 spare[4] = {0x53, 0x74, 0x98, 0x78};
+    std::copy(spare, spare + 4, p.begin() + 2056);
+    return p;
+}
+
+// At most the 20 bad blocks a list keeps.
+inline Blocks Listed(const Blocks& bad) { return Blocks(bad.begin(), bad.begin() + std::min<size_t>(bad.size(), 20)); }
+
+} // namespace skiptest
+
+#endif
