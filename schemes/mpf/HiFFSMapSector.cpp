@@ -2,25 +2,9 @@
 // same bytes.
 #include "mpf/HiFFSMapSector.h"
 
+#include "support/ByteOrder.h"
+
 #include <cstring>
-
-namespace {
-
-void PutLe32(u8* p, u32 v)
-{
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-    p[2] = static_cast<u8>(v >> 16);
-    p[3] = static_cast<u8>(v >> 24);
-}
-
-u32 GetLe32(const u8* p)
-{
-    return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-           static_cast<u32>(p[3]) << 24;
-}
-
-} // namespace
 
 const u8 HiFFSMapSector::SIGNATURE[4] = {0x0E, 0xC7, 0xB3, 0x5D};
 

@@ -1,17 +1,11 @@
 // The MM2012 partition-information page, written byte by byte.
 #include "mpf/MM2012InfoPage.h"
 
+#include "support/ByteOrder.h"
+
 #include <cstring>
 
 namespace {
-
-void PutLe32(u8* p, u32 v)
-{
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-    p[2] = static_cast<u8>(v >> 16);
-    p[3] = static_cast<u8>(v >> 24);
-}
 
 void PutWords(u8* p, const u32* words, u32 count)
 {

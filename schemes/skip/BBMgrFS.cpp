@@ -1,6 +1,7 @@
 // The file system style: bad blocks replaced from a reserved area, with the map in block 0.
 #include "BBMgrFS.h"
 
+#include "support/ByteOrder.h"
 #include "support/ImageContent.h"
 #include "support/SchemeSupport.h"
 
@@ -183,8 +184,10 @@ bool BBMgrFS::BMPBufferGenerate()
         for (u32 j = 0; j < listed && list[j].repl_blk != BB_NO_BLOCK; j++) {
             const u32 values[2] = {list[j].bad_blk, list[j].repl_blk};
             for (u32 v : values) {
-                at[highFirst ? 1 : 0] = static_cast<u8>(v);
-                at[highFirst ? 0 : 1] = static_cast<u8>(v >> 8);
+                if (highFirst)
+                    PutBe16(at, v);
+                else
+                    PutLe16(at, v);
                 at += 2;
             }
         }

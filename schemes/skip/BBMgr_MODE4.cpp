@@ -1,6 +1,7 @@
 // The skip with a bad-block table block, and its Mode4 style.
 #include "BBMgr_MODE4.h"
 
+#include "support/ByteOrder.h"
 #include "support/ImageContent.h"
 #include "support/SchemeSupport.h"
 
@@ -146,10 +147,8 @@ void BBMgr_MODE4::TablePageBuild(const MODE_TABLE_STYLE& style, u8* buf, u32 pag
     const u32 start = ListStart(style);
     buf[start - 2] = 0x00;
     buf[start - 1] = 0x00;
-    for (u32 i = 0; i < listed && start + 2 * i + 1 < pageBytes; i++) {
-        buf[start + 2 * i] = static_cast<u8>(list[i].bad_blk);
-        buf[start + 2 * i + 1] = static_cast<u8>(list[i].bad_blk >> 8);
-    }
+    for (u32 i = 0; i < listed && start + 2 * i + 1 < pageBytes; i++)
+        PutLe16(buf + start + 2 * i, list[i].bad_blk);
 }
 
 void BBMgr_MODE4::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info)

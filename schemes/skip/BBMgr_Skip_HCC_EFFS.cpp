@@ -4,6 +4,7 @@
 
 #include "codes/Crc.h"
 #include "codes/HammingParity.h"
+#include "support/ByteOrder.h"
 #include "support/ImageContent.h"
 #include "support/SchemeSupport.h"
 
@@ -29,14 +30,6 @@ const CrcEngine& ListCrc()
 {
     static const CrcEngine engine(kListCrc);
     return engine;
-}
-
-void PutLittleEndian32(u8* at, u32 v)
-{
-    at[0] = static_cast<u8>(v);
-    at[1] = static_cast<u8>(v >> 8);
-    at[2] = static_cast<u8>(v >> 16);
-    at[3] = static_cast<u8>(v >> 24);
 }
 
 } // namespace
@@ -100,12 +93,9 @@ void BBMgr_Skip_HCC_EFFS::ListPageBuild(u8* buf, u32 pageBytes, const BB_TABLE_E
 {
     std::memset(buf, 0xFF, pageBytes);
     std::memcpy(buf, kMainSignature, sizeof kMainSignature);
-    buf[8] = static_cast<u8>(listed);
-    buf[9] = static_cast<u8>(listed >> 8);
-    for (u32 j = 0; j < listed && LIST_START + 2 * j + 1 < MAIN_BYTES; j++) {
-        buf[LIST_START + 2 * j] = static_cast<u8>(list[j].bad_blk);
-        buf[LIST_START + 2 * j + 1] = static_cast<u8>(list[j].bad_blk >> 8);
-    }
+    PutLe16(buf + 8, listed);
+    for (u32 j = 0; j < listed && LIST_START + 2 * j + 1 < MAIN_BYTES; j++)
+        PutLe16(buf + LIST_START + 2 * j, list[j].bad_blk);
     CalculateECC_Page63_CRC32(buf + 4, buf + CRC_FROM, MAIN_BYTES - CRC_FROM);
     u8* spare = buf + MAIN_BYTES;
     // The code covers the CRC too: it comes last.
@@ -128,7 +118,7 @@ void BBMgr_Skip_HCC_EFFS::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8
 void BBMgr_Skip_HCC_EFFS::CalculateECC_Page63_CRC32(u8* out, const u8* data, u32 len)
 {
     const CrcEngine& crc = ListCrc();
-    PutLittleEndian32(out, data && len ? crc.Compute(data, len) : crc.Start());
+    PutLe32(out, data && len ? crc.Compute(data, len) : crc.Start());
 }
 
 u32 BBMgr_Skip_HCC_EFFS::CRC32Helper(u32 crc, u8 byte) { return ListCrc().Update(crc, &byte, 1); }
@@ -151,10 +141,10 @@ void BBMgr_Skip_HCC_EFFS::CalculateECC_SpareArea(u8* out, const u8* data, u32 le
         for (int k = 0; k < 3; k++)
             positions |= h.CP(2 * k + 1) << k;
         const u32 low = (h.p ? ~positions : positions) & 0xFFFF;
-        PutLittleEndian32(out, (positions << 16) | low);
+        PutLe32(out, (positions << 16) | low);
         return;
     }
-    PutLittleEndian32(out, 0);
+    PutLe32(out, 0);
 }
 
 BB_SCHEME_REGISTER(166, "Skip HCC EFFS", BBMgr_Skip_HCC_EFFS, BBMgr_Skip_HCC_EFFS);

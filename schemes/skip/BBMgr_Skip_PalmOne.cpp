@@ -2,6 +2,7 @@
 #include "BBMgr_Skip_PalmOne.h"
 
 #include "codes/Crc.h"
+#include "support/ByteOrder.h"
 #include "support/ImageContent.h"
 #include "support/SchemeSupport.h"
 
@@ -25,22 +26,6 @@ const CrcEngine& RecordCrc()
 {
     static const CrcEngine engine(kRecordCrc);
     return engine;
-}
-
-void PutBigEndian32(u8* at, u32 v)
-{
-    at[0] = static_cast<u8>(v >> 24);
-    at[1] = static_cast<u8>(v >> 16);
-    at[2] = static_cast<u8>(v >> 8);
-    at[3] = static_cast<u8>(v);
-}
-
-void PutLittleEndian32(u8* at, u32 v)
-{
-    at[0] = static_cast<u8>(v);
-    at[1] = static_cast<u8>(v >> 8);
-    at[2] = static_cast<u8>(v >> 16);
-    at[3] = static_cast<u8>(v >> 24);
 }
 
 } // namespace
@@ -170,16 +155,16 @@ void BBMgr_Skip_PalmOne::RecordPageBuild(u32 d)
     u8* page = m_rec_page_p[d];
     const u32 mainBytes = m_mainarea_sz_bytes;
     std::memset(page, 0xFF, m_page_sz_bytes);
-    PutBigEndian32(page, m_rec_magic_head);
-    PutLittleEndian32(page + 4, m_rec_count[d]);
+    PutBe32(page, m_rec_magic_head);
+    PutLe32(page + 4, m_rec_count[d]);
     u32 at = 8;
     for (u32 j = 0; j < m_rec_count[d] && at + 8 <= mainBytes; j++, at += 4)
-        PutLittleEndian32(page + at, m_rec_list_p[d][j] & 0xFFFF);
-    PutBigEndian32(page + at, m_rec_magic_tail);
+        PutLe32(page + at, m_rec_list_p[d][j] & 0xFFFF);
+    PutBe32(page + at, m_rec_magic_tail);
     crc32_init();
     const u32 crc = calc_crc(page, static_cast<int>(mainBytes));
     const u32 crcAt = m_bb_mark_offset == 0 ? mainBytes + 1 : mainBytes & ~3u;
-    PutLittleEndian32(page + crcAt, crc);
+    PutLe32(page + crcAt, crc);
 }
 
 void BBMgr_Skip_PalmOne::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info)

@@ -1,6 +1,8 @@
 // The table schemes and the settings-defined partition-skip family run as an operator runs
 // them: with their required settings a small job on four sockets passes on every socket the
 // scheme keeps; without them the job ends at Initialize with the scheme's error in one line.
+// A layout that writes a page of its own over the image's takes an image that leaves those
+// bytes erased, and ends the job with its error when they hold data.
 #include "CliRig.h"
 #include "common/RigHelpers.h"
 
@@ -169,6 +171,26 @@ std::vector<SchemeJob> SchemeJobs()
                   {" of BBMgr_Skip_BBMark.cpp: Unexpected setting for Bad Block Marker Offset\n"}},
         SchemeJob{"150", {"Bad block handling type=150"}, 0, {kPass}, {}},
         SchemeJob{"146", {"Bad block handling type=146"}, 0, {kPass}, {}},
+        // None of the table skips needs a setting.
+        SchemeJob{"53", {"Bad block handling type=53"}, 0, {kPass}},
+        SchemeJob{"72 with an offset", {"Bad block handling type=72", "device blocks offset=2"}, 0, {kPass}},
+        SchemeJob{"72 with an offset that leaves no room",
+                  {"Bad block handling type=72", "device blocks offset=1003"},
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_MODE5.cpp: Unexpected setting for device blocks offset\n"}},
+        SchemeJob{"11 with the map's bytes erased", {"Bad block handling type=11"}, 0, {kPass}, {"2:2", "3:1,3"}, {0}},
+        SchemeJob{"11 with data where the map goes",
+                  {"Bad block handling type=11"},
+                  2,
+                  {"Program ended with error 41, line ",
+                   " of BBMgrFS.cpp: Image block 0 page 0 holds data where the bad block map goes\n"}},
+        SchemeJob{"39 with page 15 erased", {"Bad block handling type=39"}, 0, {kPass}, {"2:2", "3:1,3"}, {15}},
+        SchemeJob{"39 with data on page 15",
+                  {"Bad block handling type=39"},
+                  2,
+                  {" of BBMgr_Skip_PalmOne.cpp: Image block 0 page 15 holds data where the bad block record goes\n"}},
+        SchemeJob{"166 with page 63 erased", {"Bad block handling type=166"}, 0, {kPass}, {"2:2", "3:1,3"}, {63}},
     };
     const struct {
         u32 id;

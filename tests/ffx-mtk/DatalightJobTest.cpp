@@ -46,27 +46,7 @@ protected:
 
     std::vector<ImagePageInfo> Windows()
     {
-        ImagePageInfo maps;
-        std::memset(&maps, 0, sizeof maps);
-        maps.beg_data_p = mapBlocks.data();
-        maps.end_data_p = mapBlocks.data() + mapBlocks.size() - 1;
-        maps.offset_lo = USERS * BLOCK_BYTES;
-        maps.start_blk = USERS;
-        maps.num_blks = 2;
-        maps.stream_pos = IMAGE_STREAM_POS_NONE;
-        return {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS), maps};
-    }
-
-    void Pass(const char* name, int operation)
-    {
-        Host().SetOperation(operation);
-        for (ImagePageInfo w : Windows()) {
-            const sim::CallResult r = Run(name, [this, &w, operation] {
-                return operation == 3 ? alg->Program(w) : alg->Verify(w);
-            });
-            ASSERT_FALSE(r.raised) << r.error.text;
-            EXPECT_EQ(0, r.result) << name;
-        }
+        return {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS), BlocksWindow(mapBlocks, USERS)};
     }
 
     // The socket's block-map page of copy `copy` as the scheme must write it.
@@ -107,8 +87,8 @@ TEST_P(DatalightJob, ChipsHoldTheImageAndTheBlockMaps)
     const std::vector<std::string> rejections = FailureList();
     ASSERT_EQ(static_cast<size_t>(__builtin_popcount(dropped)), rejections.size()) << Host().EventText();
 
-    Pass("Program", 3);
-    Pass("Verify", 5);
+    PassOver("Program", 3, Windows());
+    PassOver("Verify", 5, Windows());
     const sim::CallResult r = PowerDown();
     ASSERT_FALSE(r.raised) << r.error.text;
     if (HasFatalFailure())

@@ -127,6 +127,34 @@ struct ProgVerRig : coretest::CoreRig {
         return Run("Verify", [this, w]() mutable { return alg->Verify(w); });
     }
 
+    // A window of its own over `bytes`, standing for the image blocks from startBlk on, as
+    // the host hands out blocks a scheme places past the image (its table or map blocks).
+    static ImagePageInfo BlocksWindow(std::vector<u8>& bytes, u32 startBlk)
+    {
+        ImagePageInfo w;
+        std::memset(&w, 0, sizeof w);
+        w.beg_data_p = bytes.data();
+        w.end_data_p = bytes.data() + bytes.size() - 1;
+        w.offset_lo = startBlk * BLOCK_BYTES;
+        w.start_blk = startBlk;
+        w.num_blks = static_cast<u32>(bytes.size() / BLOCK_BYTES);
+        w.stream_pos = IMAGE_STREAM_POS_NONE;
+        return w;
+    }
+
+    // Program (operation 3) or verify (5) over each window in turn, each call passing.
+    void PassOver(const char* name, int operation, const std::vector<ImagePageInfo>& windows)
+    {
+        Host().SetOperation(operation);
+        for (ImagePageInfo w : windows) {
+            const sim::CallResult r = Run(name, [this, &w, operation] {
+                return operation == 3 ? alg->Program(w) : alg->Verify(w);
+            });
+            ASSERT_FALSE(r.raised) << r.error.text;
+            EXPECT_EQ(0, r.result) << name;
+        }
+    }
+
     // Where the scheme places logical block l on DUT d (0xFFFFFFFF: nowhere).
     u32 Placed(int d, u32 l) const
     {

@@ -1,7 +1,7 @@
 // Scheme 11 "File System style": each bad block replaced from the reserved area at the top,
 // the map after the image's first 8 bytes of block 0 page 0, the area checks and the user data
 // size, and the image bytes the map takes.
-#include "bbt/BbtRig.h"
+#include "TableSkipRig.h"
 
 #include "skip/BBMgrFS.h"
 
@@ -22,13 +22,6 @@ const char kFile[] = "BBMgrFS.cpp";
 struct Pair {
     u32 bad, repl;
 };
-
-struct Report {
-    u8 dutMask;
-    u16 data;
-    bool operator==(const Report& o) const { return dutMask == o.dutMask && data == o.data; }
-};
-void PrintTo(const Report& r, std::ostream* os) { *os << "{mask " << int(r.dutMask) << ", data " << r.data << "}"; }
 
 struct FsCase {
     const char* name;
@@ -55,9 +48,9 @@ BlockList Join(BlockList a, const BlockList& b)
     return a;
 }
 
-struct FsRig : bbt::BbtRig {};
+struct FsRig : TableSkipRig {};
 
-struct FsMaps : bbt::BbtRig, ::testing::WithParamInterface<FsCase> {};
+struct FsMaps : TableSkipRig, ::testing::WithParamInterface<FsCase> {};
 
 TEST_P(FsMaps, ReplacesEachBadBlockAndMapsItInBlock0)
 {
@@ -68,13 +61,7 @@ TEST_P(FsMaps, ReplacesEachBadBlockAndMapsItInBlock0)
     host.ClearEventLog();
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
     EXPECT_EQ(SchemeLines(), c.lines);
-    std::vector<Report> reports;
-    for (const sim::FailureReport& f : host.Failures()) {
-        EXPECT_EQ(f.op, AlgorithmTypes::DEV_OP_READ);
-        EXPECT_EQ(f.address, 0u);
-        reports.push_back({f.dutMask, f.data});
-    }
-    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(Reports(), c.reports);
 
     bbm::ImageWindow w = Window();
     const HandedPage first = Page(w, 0, 0);

@@ -1,7 +1,7 @@
 // Scheme 166 "Skip HCC EFFS": the plain skip with the list page in the last page of the first
 // block, its CRC and bit-position code with their vectors.
 #include "ExpectedPages.h"
-#include "bbt/BbtRig.h"
+#include "TableSkipRig.h"
 
 #include "skip/BBMgr_Skip_HCC_EFFS.h"
 
@@ -16,11 +16,6 @@ const u32 ID = 166;
 const char kFile[] = "BBMgr_Skip_HCC_EFFS.cpp";
 typedef BBMgr_Skip_HCC_EFFS Hcc;
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct HccCase {
     const char* name;
     u8 duts; // in the job
@@ -32,7 +27,7 @@ struct HccCase {
 };
 void PrintTo(const HccCase& c, std::ostream* os) { *os << c.name; }
 
-struct HccLists : bbt::BbtRig, ::testing::WithParamInterface<HccCase> {};
+struct HccLists : TableSkipRig, ::testing::WithParamInterface<HccCase> {};
 
 TEST_P(HccLists, SkipsAndListsEachSocketsBadBlocks)
 {
@@ -43,11 +38,7 @@ TEST_P(HccLists, SkipsAndListsEachSocketsBadBlocks)
     EXPECT_EQ(PowerUpReports(scheme, c.bad), c.refused);
     EXPECT_EQ(SchemeLines(), c.lines);
     EXPECT_EQ(FailedDuts(), c.rejected);
-    for (const Place& p : c.places) {
-        u32 phys[4];
-        scheme->BlockNumTranslate(p.logical, phys);
-        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-    }
+    ExpectPlaces(c.places);
     // The list pages are built even when no socket is left.
     bbm::ImageWindow w = Window();
     const HandedPage list = Page(w, 0, 63);
@@ -73,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         HccCase{"NoSocketLeft", 0x01, {{0, 3}, {}, {}, {}}, true, 0x01, {"Block 0 is bad on Skt4"}, {}}),
     [](const ::testing::TestParamInfo<HccCase>& i) { return std::string(i.param.name); });
 
-struct HccRig : bbt::BbtRig {};
+struct HccRig : TableSkipRig {};
 
 TEST_F(HccRig, TheListPagesBytesAsTheTargetReadsThem)
 {

@@ -1,7 +1,7 @@
 // Scheme 39 "Skip PalmOne": the skip from block 0, the early-block rule, the record in page
 // 15 of the first block with its CRC in the spare area, and the CRC's vectors.
 #include "ExpectedPages.h"
-#include "bbt/BbtRig.h"
+#include "TableSkipRig.h"
 
 #include "skip/BBMgr_Skip_PalmOne.h"
 
@@ -16,18 +16,6 @@ const u32 ID = 39;
 const char kFile[] = "BBMgr_Skip_PalmOne.cpp";
 typedef BBMgr_Skip_PalmOne Palm;
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
-struct Report {
-    u8 dutMask;
-    u16 data;
-    bool operator==(const Report& o) const { return dutMask == o.dutMask && data == o.data; }
-};
-void PrintTo(const Report& r, std::ostream* os) { *os << "{mask " << int(r.dutMask) << ", data " << r.data << "}"; }
-
 struct PalmCase {
     const char* name;
     BlockList bad[4];
@@ -37,7 +25,7 @@ struct PalmCase {
 };
 void PrintTo(const PalmCase& c, std::ostream* os) { *os << c.name; }
 
-struct PalmRecords : bbt::BbtRig, ::testing::WithParamInterface<PalmCase> {};
+struct PalmRecords : TableSkipRig, ::testing::WithParamInterface<PalmCase> {};
 
 TEST_P(PalmRecords, SkipsAndRecordsEachSocketsBadBlocks)
 {
@@ -47,18 +35,8 @@ TEST_P(PalmRecords, SkipsAndRecordsEachSocketsBadBlocks)
     EXPECT_EQ(scheme->NumBlocksReadGet(), 1004u);
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
     EXPECT_EQ(SchemeLines(), c.lines);
-    std::vector<Report> reports;
-    for (const sim::FailureReport& f : host.Failures()) {
-        EXPECT_EQ(f.op, AlgorithmTypes::DEV_OP_READ);
-        EXPECT_EQ(f.address, 0u);
-        reports.push_back({f.dutMask, f.data});
-    }
-    EXPECT_EQ(reports, c.reports);
-    for (const Place& p : c.places) {
-        u32 phys[4];
-        scheme->BlockNumTranslate(p.logical, phys);
-        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-    }
+    EXPECT_EQ(Reports(), c.reports);
+    ExpectPlaces(c.places);
 
     bbm::ImageWindow w = Window();
     const HandedPage record = Page(w, 0, 15);
@@ -92,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"To many bad blocks on Skt4, need:22 blocks"}, {{0x01, 1}}, {}}),
     [](const ::testing::TestParamInfo<PalmCase>& i) { return std::string(i.param.name); });
 
-struct PalmRig : bbt::BbtRig {};
+struct PalmRig : TableSkipRig {};
 
 TEST_F(PalmRig, TheRecordsBytesAndCrcAsTheTargetReadsThem)
 {

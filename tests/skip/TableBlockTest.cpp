@@ -2,7 +2,7 @@
 // further on, the table page in the first good block of every socket, "device blocks offset",
 // Mode5's selection of the table block, and the image block whose number the table takes.
 #include "ExpectedPages.h"
-#include "bbt/BbtRig.h"
+#include "TableSkipRig.h"
 
 #include "skip/BBMgr_MODE4.h"
 
@@ -27,11 +27,6 @@ struct Style {
 const Style kMode4 = {53, "BBMgr_MODE4.cpp", "NAND128MMODE4", 1};
 const Style kMode5 = {72, "BBMgr_MODE5.cpp", "NAND002GMODE5", 2};
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct TableCase {
     const char* name;
     u32 offset; // 0xFFFFFFFF: the setting is not given
@@ -49,9 +44,9 @@ struct TableRow {
 };
 void PrintTo(const TableRow& r, std::ostream* os) { *os << r.name; }
 
-struct TableRig : bbt::BbtRig {};
+struct TableRig : TableSkipRig {};
 
-struct TableBlock : bbt::BbtRig, ::testing::WithParamInterface<TableRow> {};
+struct TableBlock : TableSkipRig, ::testing::WithParamInterface<TableRow> {};
 
 TEST_P(TableBlock, PlacesTheImageAndBuildsEachSocketsTable)
 {
@@ -66,11 +61,7 @@ TEST_P(TableBlock, PlacesTheImageAndBuildsEachSocketsTable)
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
     EXPECT_EQ(SchemeLines(), c.lines);
     EXPECT_EQ(FailedDuts(), c.rejected);
-    for (const Place& p : c.places) {
-        u32 phys[4];
-        scheme->BlockNumTranslate(p.logical, phys);
-        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-    }
+    ExpectPlaces(c.places);
     // Past the scheme's blocks nothing is placed, and no socket fails for asking.
     u32 past[4];
     scheme->BlockNumTranslate(c.progBlocks, past);
@@ -230,7 +221,7 @@ TEST_F(TableRig, PagesOutsideTheSchemesBlocksAreError40)
 
 // With 1000 bad blocks allowed the table block is logical block 23: an image of 24 blocks
 // has a block of its own under the table.
-struct TableOverImage : bbt::BbtRig {
+struct TableOverImage : TableSkipRig {
     using mpf::MpfRig::Page;
     void Run(u32 id, bool data)
     {

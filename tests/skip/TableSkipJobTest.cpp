@@ -6,8 +6,6 @@
 #include "ExpectedPages.h"
 #include "bbtjob/BbtJobRig.h"
 
-#include <cstring>
-
 namespace skiptest {
 namespace {
 
@@ -38,30 +36,9 @@ protected:
     std::vector<ImagePageInfo> Windows()
     {
         std::vector<ImagePageInfo> out = {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS)};
-        if (WritesTable()) {
-            ImagePageInfo t;
-            std::memset(&t, 0, sizeof t);
-            t.beg_data_p = tableBlock.data();
-            t.end_data_p = tableBlock.data() + tableBlock.size() - 1;
-            t.offset_lo = TABLE_BLOCK * BLOCK_BYTES;
-            t.start_blk = TABLE_BLOCK;
-            t.num_blks = 1;
-            t.stream_pos = IMAGE_STREAM_POS_NONE;
-            out.push_back(t);
-        }
+        if (WritesTable())
+            out.push_back(BlocksWindow(tableBlock, TABLE_BLOCK));
         return out;
-    }
-
-    void Pass(const char* name, int operation)
-    {
-        Host().SetOperation(operation);
-        for (ImagePageInfo w : Windows()) {
-            const sim::CallResult r = Run(name, [this, &w, operation] {
-                return operation == 3 ? alg->Program(w) : alg->Verify(w);
-            });
-            ASSERT_FALSE(r.raised) << r.error.text;
-            EXPECT_EQ(0, r.result) << name;
-        }
     }
 
     // The layout's own pages take image pages that the image leaves erased.
@@ -148,8 +125,8 @@ TEST_P(TableSkipJob, ChipsHoldTheImageAndTheLayoutsPage)
         EraseImagePage(0, 15, 0);
     if (t.id == 166)
         EraseImagePage(0, PAGES - 1, 0);
-    Pass("Program", 3);
-    Pass("Verify", 5);
+    PassOver("Program", 3, Windows());
+    PassOver("Verify", 5, Windows());
     const sim::CallResult r = PowerDown();
     ASSERT_FALSE(r.raised) << r.error.text;
     if (HasFatalFailure())
