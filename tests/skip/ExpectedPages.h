@@ -15,7 +15,7 @@ namespace skiptest {
 typedef std::vector<u8> Bytes;
 typedef std::vector<u32> Blocks;
 
-const u32 PAGE_BYTES = 2112;
+const u32 LAYOUT_PAGE_BYTES = 2112; // a page with its spare area
 
 inline void Le32(Bytes& p, size_t at, u32 v)
 {
@@ -26,7 +26,7 @@ inline void Le32(Bytes& p, size_t at, u32 v)
 // The table page of scheme 53 (countBytes 1) or 72 (countBytes 2).
 inline Bytes TablePage(const char* signature, u32 countBytes, const Blocks& bad)
 {
-    Bytes p(PAGE_BYTES, 0xFF);
+    Bytes p(LAYOUT_PAGE_BYTES, 0xFF);
     std::memcpy(p.data(), signature, 13);
     p[13] = 0x00;
     const u32 count = static_cast<u32>(bad.size()) + 1;
@@ -60,7 +60,7 @@ inline u32 Mpeg2Crc(const Bytes& bytes, size_t n)
 
 // Scheme 39's record page (a main area of `main` bytes; the CRC at spare bytes 1-4 of a
 // 2048-byte main area, at the spare's start otherwise).
-inline Bytes RecordPage(const Blocks& bad, u32 main = 2048, u32 pageBytes = PAGE_BYTES)
+inline Bytes RecordPage(const Blocks& bad, u32 main = 2048, u32 pageBytes = LAYOUT_PAGE_BYTES)
 {
     Bytes p(pageBytes, 0xFF);
     const u8 head[4] = {0xCE, 0xFA, 0xAD, 0xBA};
@@ -100,7 +100,7 @@ inline u32 PositionCode(const Bytes& p, size_t n)
 // Scheme 166's list page.
 inline Bytes ListPage(const Blocks& bad)
 {
-    Bytes p(PAGE_BYTES, 0xFF);
+    Bytes p(LAYOUT_PAGE_BYTES, 0xFF);
     const u8 sig[4] = {0x42, 0x23, 0x1A, 0xBB};
     std::copy(sig, sig + 4, p.begin());
     p[8] = static_cast<u8>(bad.size());

@@ -1,19 +1,14 @@
 // Scheme 11 "File System style": each bad block replaced from the reserved area at the top,
 // the map after the image's first 8 bytes of block 0 page 0, the area checks and the user data
 // size, and the image bytes the map takes.
-#include "TableSkipRig.h"
+#include "SkipRig.h"
 
 #include "skip/BBMgrFS.h"
 
 namespace skiptest {
 namespace {
 
-using bbm::BlockList;
 using bbt::HandedPage;
-using bbt::PAGE_BYTES;
-using mpf::Settings;
-using testcommon::ExpectError;
-using testcommon::RaisedBy;
 
 const u32 ID = 11;
 const u32 NONE = bbm::NO_BLOCK;
@@ -29,7 +24,7 @@ struct FsCase {
     BlockList bad[4];
     std::vector<Pair> pairs[4]; // the map's pairs per DUT, in map order
     std::vector<std::string> lines;
-    std::vector<Report> reports;
+    Reports reports;
 };
 void PrintTo(const FsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -48,9 +43,9 @@ BlockList Join(BlockList a, const BlockList& b)
     return a;
 }
 
-struct FsRig : TableSkipRig {};
+struct FsRig : SkipRig {};
 
-struct FsMaps : TableSkipRig, ::testing::WithParamInterface<FsCase> {};
+struct FsMaps : SkipRig, ::testing::WithParamInterface<FsCase> {};
 
 TEST_P(FsMaps, ReplacesEachBadBlockAndMapsItInBlock0)
 {
@@ -61,7 +56,7 @@ TEST_P(FsMaps, ReplacesEachBadBlockAndMapsItInBlock0)
     host.ClearEventLog();
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
     EXPECT_EQ(SchemeLines(), c.lines);
-    EXPECT_EQ(Reports(), c.reports);
+    EXPECT_EQ(HostReports(), c.reports);
 
     bbm::ImageWindow w = Window();
     const HandedPage first = Page(w, 0, 0);
@@ -128,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                {{}, {}, {}, {0, 9}},
                {{}, {}, {}, {{0, 1004}, {9, 1005}}},
                {"Block 0 is bad on Skt1", "Block 0 for map table is bad on DUT4."},
-               {{0x08, 1}, {0x08, 0}}},
+               {{6, 0x08, 0, 1}, {6, 0x08, 0, 0}}},
         FsCase{"TheRequiredGoodAreaSettingsDoNotCount", {{kGoodStart, 5}, {kGoodSize, 10}}, {{7}, {}, {}, {}},
                {{{7, 1004}}, {}, {}, {}}, {}, {}},
         FsCase{"TwentyOneBadBlocksFailTheSocket",
@@ -136,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                {{}, bbm::BbmRig::Range(1, 21), {}, {}},
                {{}, Pairs(1, 1004, 20), {}, {}},
                {"To many bad blocks on Skt3, need:22 blocks"},
-               {{0x02, 1}}}),
+               {{6, 0x02, 0, 1}}}),
     [](const ::testing::TestParamInfo<FsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(FsRig, FileSystemStyleMapBytesAsTheTargetReadsThem)

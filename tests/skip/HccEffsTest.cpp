@@ -1,16 +1,14 @@
 // Scheme 166 "Skip HCC EFFS": the plain skip with the list page in the last page of the first
 // block, its CRC and bit-position code with their vectors.
 #include "ExpectedPages.h"
-#include "TableSkipRig.h"
+#include "SkipRig.h"
 
 #include "skip/BBMgr_Skip_HCC_EFFS.h"
 
 namespace skiptest {
 namespace {
 
-using bbm::BlockList;
 using bbt::HandedPage;
-using testcommon::RaisedBy;
 
 const u32 ID = 166;
 const char kFile[] = "BBMgr_Skip_HCC_EFFS.cpp";
@@ -27,7 +25,7 @@ struct HccCase {
 };
 void PrintTo(const HccCase& c, std::ostream* os) { *os << c.name; }
 
-struct HccLists : TableSkipRig, ::testing::WithParamInterface<HccCase> {};
+struct HccLists : SkipRig, ::testing::WithParamInterface<HccCase> {};
 
 TEST_P(HccLists, SkipsAndListsEachSocketsBadBlocks)
 {
@@ -64,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         HccCase{"NoSocketLeft", 0x01, {{0, 3}, {}, {}, {}}, true, 0x01, {"Block 0 is bad on Skt4"}, {}}),
     [](const ::testing::TestParamInfo<HccCase>& i) { return std::string(i.param.name); });
 
-struct HccRig : TableSkipRig {};
+struct HccRig : SkipRig {};
 
 TEST_F(HccRig, TheListPagesBytesAsTheTargetReadsThem)
 {

@@ -1,16 +1,14 @@
 // Scheme 39 "Skip PalmOne": the skip from block 0, the early-block rule, the record in page
 // 15 of the first block with its CRC in the spare area, and the CRC's vectors.
 #include "ExpectedPages.h"
-#include "TableSkipRig.h"
+#include "SkipRig.h"
 
 #include "skip/BBMgr_Skip_PalmOne.h"
 
 namespace skiptest {
 namespace {
 
-using bbm::BlockList;
 using bbt::HandedPage;
-using testcommon::RaisedBy;
 
 const u32 ID = 39;
 const char kFile[] = "BBMgr_Skip_PalmOne.cpp";
@@ -20,12 +18,12 @@ struct PalmCase {
     const char* name;
     BlockList bad[4];
     std::vector<std::string> lines;
-    std::vector<Report> reports;
+    Reports reports;
     std::vector<Place> places;
 };
 void PrintTo(const PalmCase& c, std::ostream* os) { *os << c.name; }
 
-struct PalmRecords : TableSkipRig, ::testing::WithParamInterface<PalmCase> {};
+struct PalmRecords : SkipRig, ::testing::WithParamInterface<PalmCase> {};
 
 TEST_P(PalmRecords, SkipsAndRecordsEachSocketsBadBlocks)
 {
@@ -35,7 +33,7 @@ TEST_P(PalmRecords, SkipsAndRecordsEachSocketsBadBlocks)
     EXPECT_EQ(scheme->NumBlocksReadGet(), 1004u);
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
     EXPECT_EQ(SchemeLines(), c.lines);
-    EXPECT_EQ(Reports(), c.reports);
+    EXPECT_EQ(HostReports(), c.reports);
     ExpectPlaces(c.places);
 
     bbm::ImageWindow w = Window();
@@ -57,20 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
         PalmCase{"NoBadBlocks", {}, {}, {}, {{0, {0, 0, 0, 0}}, {1003, {1003, 1003, 1003, 1003}}}},
         PalmCase{"BadBlocks7And300", {{}, {7, 300}, {}, {}}, {}, {}, {{6, {6, 6, 6, 6}}, {7, {7, 8, 7, 7}}, {298, {298, 299, 298, 298}}, {299, {299, 301, 299, 299}}}},
         // The early-block messages number the socket by the DUT's bit.
-        PalmCase{"ThreeEarlyBadBlocksFailTheSocket", {{}, {}, {1, 2, 3}, {}}, {"Too many early bad blocks on Skt2"}, {{0x04, 1}},
+        PalmCase{"ThreeEarlyBadBlocksFailTheSocket", {{}, {}, {1, 2, 3}, {}}, {"Too many early bad blocks on Skt2"}, {{6, 0x04, 0, 1}},
                  {{0, {0, 0, 0, 0}}, {1, {1, 1, 4, 1}}}},
         PalmCase{"TwoEarlyBadBlocksPass", {{1, 3}, {}, {}, {}}, {}, {}, {{1, {2, 1, 1, 1}}, {2, {4, 2, 2, 2}}}},
         PalmCase{"FourEarlyBadBlocksAreReportedThreeTimes",
                  {{}, {}, {}, {0, 1, 2, 3}},
                  {"Block 0 is bad on Skt1", "Too many early bad blocks on Skt3", "Too many early bad blocks on Skt3"},
-                 {{0x08, 1}, {0x08, 1}, {0x08, 1}},
+                 {{6, 0x08, 0, 1}, {6, 0x08, 0, 1}, {6, 0x08, 0, 1}},
                  {}},
         PalmCase{"TwentyBadBlocksFit", {{}, {}, {}, bbm::BbmRig::Range(1004, 20)}, {}, {}, {{1003, {1003, 1003, 1003, 1003}}}},
         PalmCase{"TwentyOneBadBlocksFailTheSocket", {bbm::BbmRig::Range(10, 21), {}, {}, {}},
-                 {"To many bad blocks on Skt4, need:22 blocks"}, {{0x01, 1}}, {}}),
+                 {"To many bad blocks on Skt4, need:22 blocks"}, {{6, 0x01, 0, 1}}, {}}),
     [](const ::testing::TestParamInfo<PalmCase>& i) { return std::string(i.param.name); });
 
-struct PalmRig : TableSkipRig {};
+struct PalmRig : SkipRig {};
 
 TEST_F(PalmRig, TheRecordsBytesAndCrcAsTheTargetReadsThem)
 {

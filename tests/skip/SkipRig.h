@@ -48,6 +48,7 @@ struct Place {
 };
 
 struct SkipRig : bbt::BbtRig {
+    using bbt::BbtRig::Page;
     using mpf::MpfRig::Page;
 
     // The open window's pointer to image page (block, page).

@@ -2,7 +2,7 @@
 // further on, the table page in the first good block of every socket, "device blocks offset",
 // Mode5's selection of the table block, and the image block whose number the table takes.
 #include "ExpectedPages.h"
-#include "TableSkipRig.h"
+#include "SkipRig.h"
 
 #include "skip/BBMgr_MODE4.h"
 
@@ -11,10 +11,7 @@
 namespace skiptest {
 namespace {
 
-using bbm::BlockList;
 using bbt::HandedPage;
-using mpf::Settings;
-using testcommon::RaisedBy;
 
 const char kOffset[] = "device blocks offset";
 
@@ -44,9 +41,9 @@ struct TableRow {
 };
 void PrintTo(const TableRow& r, std::ostream* os) { *os << r.name; }
 
-struct TableRig : TableSkipRig {};
+struct TableRig : SkipRig {};
 
-struct TableBlock : TableSkipRig, ::testing::WithParamInterface<TableRow> {};
+struct TableBlock : SkipRig, ::testing::WithParamInterface<TableRow> {};
 
 TEST_P(TableBlock, PlacesTheImageAndBuildsEachSocketsTable)
 {
@@ -221,8 +218,7 @@ TEST_F(TableRig, PagesOutsideTheSchemesBlocksAreError40)
 
 // With 1000 bad blocks allowed the table block is logical block 23: an image of 24 blocks
 // has a block of its own under the table.
-struct TableOverImage : TableSkipRig {
-    using mpf::MpfRig::Page;
+struct TableOverImage : SkipRig {
     void Run(u32 id, bool data)
     {
         std::vector<u8> image(static_cast<size_t>(24) * bbt::BLOCK_BYTES, 0x5A);

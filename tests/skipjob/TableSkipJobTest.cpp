@@ -3,7 +3,7 @@
 // layout puts there (image pages where the skip or the replacement puts them, the table,
 // map, record or list page in its place) and nothing else programmed. The Mode4 and Mode5
 // table block is logical block 1003, which the host hands out in a window of its own.
-#include "ExpectedPages.h"
+#include "skip/ExpectedPages.h"
 #include "bbtjob/BbtJobRig.h"
 
 namespace skiptest {
@@ -12,6 +12,7 @@ namespace {
 using bbtjob::ChipPages;
 using progver::BLOCK_BYTES;
 using progver::PAGES;
+using progver::PAGE_BYTES;
 
 const u32 IMAGE_BLOCKS = 4;
 const u32 TABLE_BLOCK = 1003; // 1024 less the 20 bad blocks allowed less the table block
