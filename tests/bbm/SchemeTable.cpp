@@ -42,6 +42,7 @@
 #include "mpf/BBMgr_NC_L300_04.h"
 #include "mpf/BBMgr_QMP_BRCM_ECC.h"
 #include "mpf/BBMgr_QMP_v21_En_with_BB_Limitation.h"
+#include "mpf/BBMgr_QualcommMPF_21_FX4.h"
 #include "mpf/BBMgr_QualcommMPF_21_MaxBB.h"
 #include "mpf/BBMgr_QualcommMultiFormat_21.h"
 #include "mpf/BBMgr_SkipMPF_MLC.h"
@@ -110,6 +111,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},
+        {279, "Qualcomm V2.1 FlashFXPro 4", &typeid(BBMgr_QualcommMPF_21_FX4), {}},
         {283, "Marvell Multiple Partition style", &typeid(MarvellMPF), {}},
         {286, "BBM_Reserve_BBT", &typeid(BBMgr_Reserve_BBT), {}},
         {287, "BBM Mixed MM2012", &typeid(BBMgr_Mixed_MM2012), {}},
