@@ -109,6 +109,12 @@ void BBMgr_QualcommMPF_21_FX4::BlockNumTranslate(u32 logical, u32* phys)
 {
     for (int d = 0; d < BB_MAX_DUTS; d++)
         phys[d] = logical;
+    // Before Initialize built both inner schemes nothing has a place.
+    if (!m_QMPScheme_p || !m_FXScheme_p) {
+        for (int d = 0; d < BB_MAX_DUTS; d++)
+            phys[d] = BB_NO_BLOCK;
+        return;
+    }
     if (static_cast<u64>(logical) < static_cast<u64>(m_FXstartBlock) + m_DataOffsetBlocks) {
         m_QMPScheme_p->BlockNumTranslate(logical, phys);
         return;
@@ -147,6 +153,8 @@ void BBMgr_QualcommMPF_21_FX4::PageDataGet(u32 block, u32 page, DATA_MODE_E& mod
         m_api_p->ExceptionRaise(ERR_BLOCK_RANGE, __LINE__, kSrcFile, nullptr);
     mode = DATA_MODE_GANG;
     BadBlockMgr::PageDataGet(block, page, mode, data, info);
+    if (!m_QMPScheme_p || !m_FXScheme_p)
+        return;
     if (block < FxBlocksGet() + m_FXstartBlock - 2 || page != 0) {
         // The FlashFX data blocks, and the block-map blocks past their first page, come from
         // the image.
@@ -170,7 +178,7 @@ void BBMgr_QualcommMPF_21_FX4::PageDataGetRead(u32 block, u32 page, u8*& data, I
 int BBMgr_QualcommMPF_21_FX4::ReportBadBlock(u16 dutMask, u32 block)
 {
     const int own = BadBlockMgr::ReportBadBlock(dutMask, block);
-    if (own != 0)
+    if (own != 0 || !m_QMPScheme_p || !m_FXScheme_p)
         return own;
     if (block < m_FXstartBlock)
         return m_QMPScheme_p->ReportBadBlock(dutMask, block);
@@ -191,9 +199,9 @@ void BBMgr_QualcommMPF_21_FX4::NewDevicesNotify()
 bool BBMgr_QualcommMPF_21_FX4::BadBlocksReadNotify()
 {
     bool refused = BadBlockMgr::BadBlocksReadNotify();
-    if (!refused)
+    if (!refused && m_QMPScheme_p)
         refused = m_QMPScheme_p->BadBlocksReadNotify();
-    if (!refused)
+    if (!refused && m_FXScheme_p)
         refused = m_FXScheme_p->BadBlocksReadNotify();
     return refused;
 }

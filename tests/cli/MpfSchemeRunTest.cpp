@@ -1,7 +1,8 @@
-// The multiple-partition schemes of the HiFFS, MM2012 and mixed-style layouts run through the program as an
-// operator would: with what they need they run to the end, without it they end with their
-// error and one clear line.
+// The multiple-partition schemes of the HiFFS, MM2012 and mixed-style layouts and the QMP v2.1
+// + FlashFX composite run through the program as an operator would: with what they need they
+// run to the end, without it they end with their error and one clear line.
 #include "CliRig.h"
+#include "common/RigHelpers.h"
 
 namespace {
 
@@ -130,6 +131,42 @@ TEST_F(MpfSchemeRun, MixedStyleWithAPartitionPastTheDeviceEndsWithItsError)
     EXPECT_EQ(o.status, 2) << o.out;
     EXPECT_TRUE(o.Has("Initialize ended with error 553, line ")) << o.out;
     EXPECT_TRUE(o.Has(" of BBMgr_MixedStyleMPF.cpp: Partition End Address exceeds device size.\n")) << o.out;
+}
+
+// Scheme 279: three QMP v2.1 partitions, the last one from block 10 the FlashFX region.
+std::vector<std::string> Composite279Settings()
+{
+    std::vector<std::string> args = {"--set", "Bad block handling type=279", "--set", "QMP Max Partitions=3",
+                                     "--set", "QMP Data Offset=0"};
+    const u32 parts[3][3] = {{0, 4, 4}, {5, 9, 2}, {10, 1023, 7}};
+    for (u32 i = 0; i < 3; i++) {
+        const std::string n = "QMP Partition " + std::to_string(i);
+        for (const std::string& s : {n + " Start=" + std::to_string(parts[i][0]), n + " End=" + std::to_string(parts[i][1]),
+                                     n + " Length=" + std::to_string(parts[i][2])}) {
+            args.push_back("--set");
+            args.push_back(s);
+        }
+    }
+    return args;
+}
+
+TEST_F(MpfSchemeRun, Composite279RunsWithItsPartitions)
+{
+    Image("img.bin", 17 * 64);
+    const Outcome o = Run(Joined({"run", "--image", "img.bin", "--ops", "program,verify", "--bad", "2:12", "--bad",
+                                  "3:1023"},
+                                 Composite279Settings()));
+    ExpectAllPass(o);
+    EXPECT_TRUE(o.Has("RBA area bad blocks - Skt:1 Index:0\n")) << o.out;
+}
+
+TEST_F(MpfSchemeRun, Composite279WithoutItsPartitionsEndsWithTheMissingSetting)
+{
+    Image("img.bin", 64);
+    const Outcome o = Run({"run", "--image", "img.bin", "--set", "Bad block handling type=279"});
+    EXPECT_EQ(o.status, 2) << o.out;
+    EXPECT_EQ(testcommon::Count(o.out, " ended with error "), 1u) << o.out;
+    EXPECT_TRUE(o.Has(" of BBMgr_QualcommMPF_21_FX4.cpp: Missing parameter: QMP Max Partitions\n")) << o.out;
 }
 
 } // namespace

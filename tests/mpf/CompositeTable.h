@@ -56,8 +56,11 @@ inline void PrintTo(const CompositeCase& c, std::ostream* os)
     *os << '"' << c.what << '"';
 }
 
-const u32 kFxStart = 10; // the rows' FlashFX region: blocks 10-1023, 23 of them reserved
-const u32 kImage = 40;   // 30 image blocks in the region: 7 user blocks, the block maps logical 17, 18
+// The rows' FlashFX region: blocks 10-1023, the top 23 reserved. The algorithm builds its
+// scheme for the device's 1024 image blocks: the region has 991 user blocks, its block maps are
+// logical 1001 and 1002, and the algorithm walks 1003 blocks.
+const u32 kFxStart = 10;
+const u32 kFirstMap = 1001;
 
 inline const FxMap& Clean()
 {
@@ -88,15 +91,15 @@ inline std::vector<CompositeCase> CompositeCases()
     return {
         {"no data offset: bad blocks below and in the FlashFX region, each where its scheme puts it",
          three,
-         kImage,
+         1024,
          {{2}, {12, 1023}, {}, {6, 15}},
-         // The FlashFX scheme's own block maps, logical 7 and 8 in its region, are selected
-         // as 17 and 18: blocks 7 and 8 stay deselected.
-         {{0, 4}, {5, 2}, {10, 7}, {17, 2}},
-         {{{0, 2, 0}, {2, 2, 3}, {5, 2, 5}, {10, 7, 10}, {17, 2, 1022}},
-          {{0, 4, 0}, {5, 2, 5}, {10, 2, 10}, {12, 1, 1020}, {13, 4, 13}, {17, 2, 1021}},
-          {{0, 4, 0}, {5, 2, 5}, {10, 7, 10}, {17, 2, 1022}},
-          {{0, 4, 0}, {5, 1, 5}, {6, 1, 7}, {10, 5, 10}, {15, 1, 1021}, {16, 1, 16}, {17, 2, 1022}}},
+         // The FlashFX scheme's own block maps, logical 991 and 992 in its region, are
+         // selected as 1001 and 1002: blocks 991 and 992 stay deselected.
+         {{0, 4}, {5, 2}, {10, 7}, {kFirstMap, 2}},
+         {{{0, 2, 0}, {2, 2, 3}, {5, 2, 5}, {10, 7, 10}, {kFirstMap, 2, 1022}},
+          {{0, 4, 0}, {5, 2, 5}, {10, 2, 10}, {12, 1, 1020}, {13, 4, 13}, {kFirstMap, 2, 1021}},
+          {{0, 4, 0}, {5, 2, 5}, {10, 7, 10}, {kFirstMap, 2, 1022}},
+          {{0, 4, 0}, {5, 1, 5}, {6, 1, 7}, {10, 5, 10}, {15, 1, 1021}, {16, 1, 16}, {kFirstMap, 2, 1022}}},
          {Clean(),
           {1021, {{0, BAD}, {1, BMP}, {2, BMP}, {3, Replaces(2)}}},
           Clean(),
@@ -105,13 +108,13 @@ inline std::vector<CompositeCase> CompositeCases()
          {RbaLine(1, 0)}},
         {"a data offset of one block: the FlashFX data one image block later, its block maps where they were",
          Parts21({{0, 4, 3}, {5, 9, 2}, {kFxStart, 1023, 6}}, 1),
-         kImage,
+         1024,
          {{11}, {10}, {}, {1}},
-         {{1, 3}, {6, 2}, {11, 6}, {17, 2}},
-         {{{1, 3, 0}, {6, 2, 5}, {11, 1, 10}, {12, 1, 1021}, {13, 4, 12}, {17, 2, 1022}},
-          {{1, 3, 0}, {6, 2, 5}, {11, 1, 1021}, {12, 5, 11}, {17, 2, 1022}},
-          {{1, 3, 0}, {6, 2, 5}, {11, 6, 10}, {17, 2, 1022}},
-          {{1, 1, 0}, {2, 2, 2}, {6, 2, 5}, {11, 6, 10}, {17, 2, 1022}}},
+         {{1, 3}, {6, 2}, {11, 6}, {kFirstMap, 2}},
+         {{{1, 3, 0}, {6, 2, 5}, {11, 1, 10}, {12, 1, 1021}, {13, 4, 12}, {kFirstMap, 2, 1022}},
+          {{1, 3, 0}, {6, 2, 5}, {11, 1, 1021}, {12, 5, 11}, {kFirstMap, 2, 1022}},
+          {{1, 3, 0}, {6, 2, 5}, {11, 6, 10}, {kFirstMap, 2, 1022}},
+          {{1, 1, 0}, {2, 2, 2}, {6, 2, 5}, {11, 6, 10}, {kFirstMap, 2, 1022}}},
          {{1022, {{0, BMP}, {1, BMP}, {2, Replaces(1)}}},
           {1022, {{0, BMP}, {1, BMP}, {2, Replaces(0)}}},
           Clean(),
@@ -122,13 +125,13 @@ inline std::vector<CompositeCase> CompositeCases()
          {"Block 0 is bad on Skt3"}},
         {"sockets dropped by the partitions and by the FlashFX map, each alone; a dropped map has no blocks",
          three,
-         kImage,
+         1024,
          {{1, 2}, {}, alternating, {6}},
-         {{0, 4}, {5, 2}, {10, 7}, {17, 2}},
-         {{{0, 1, 0}, {1, 3, 3}, {5, 2, 5}, {10, 7, 10}, {17, 2, 1022}},
-          {{0, 4, 0}, {5, 2, 5}, {10, 7, 10}, {17, 2, 1022}},
+         {{0, 4}, {5, 2}, {10, 7}, {kFirstMap, 2}},
+         {{{0, 1, 0}, {1, 3, 3}, {5, 2, 5}, {10, 7, 10}, {kFirstMap, 2, 1022}},
+          {{0, 4, 0}, {5, 2, 5}, {10, 7, 10}, {kFirstMap, 2, 1022}},
           {{0, 4, 0}, {5, 2, 5}, {10, 7, 10}},
-          {{0, 4, 0}, {5, 1, 5}, {6, 1, 7}, {10, 7, 10}, {17, 2, 1022}}},
+          {{0, 4, 0}, {5, 1, 5}, {6, 1, 7}, {10, 7, 10}, {kFirstMap, 2, 1022}}},
          {Clean(), Clean(), {N, {}}, Clean()},
          0x5,
          alternatingLines},

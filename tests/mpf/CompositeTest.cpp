@@ -17,7 +17,7 @@ const u32 BLOCK_BYTES = 2112 * 64;
 struct Composite : MpfRig {
     // The three partitions of the table's rows, and what else a row needs.
     Settings Three(u32 offsetBlocks = 0) { return Parts21({{0, 4, 4}, {5, 9, 2}, {kFxStart, 1023, 7}}, offsetBlocks); }
-    BadBlockMgr* StartThree() { return Start(279, Three(), Params(kImage)); }
+    BadBlockMgr* StartThree(u32 imageBlocks = 1024) { return Start(279, Three(), Params(imageBlocks)); }
 
     // The two block-map blocks' pages as a program pass asks for them: through a window of
     // the host's over those two blocks.
@@ -106,12 +106,12 @@ TEST_F(Composite, InitializeBuildsBothInnerSchemesAndSelectsTheBlockMaps)
     // The partitions commit once, the FlashFX scheme once for its block maps, the composite
     // once for the same two.
     EXPECT_EQ(host.Commits() - commits, 3u);
-    EXPECT_TRUE(host.SectorSelectedGet(1, 17));
-    EXPECT_TRUE(host.SectorSelectedGet(1, 18));
-    EXPECT_FALSE(host.SectorSelectedGet(1, 7));
-    EXPECT_FALSE(host.SectorSelectedGet(1, 8));
-    EXPECT_EQ(scheme->NumBlocksProgGet(), 19u);
-    EXPECT_EQ(scheme->NumBlocksReadGet(), 19u);
+    EXPECT_TRUE(host.SectorSelectedGet(1, 1001));
+    EXPECT_TRUE(host.SectorSelectedGet(1, 1002));
+    EXPECT_FALSE(host.SectorSelectedGet(1, 991));
+    EXPECT_FALSE(host.SectorSelectedGet(1, 992));
+    EXPECT_EQ(scheme->NumBlocksProgGet(), 1003u);
+    EXPECT_EQ(scheme->NumBlocksReadGet(), 1003u);
     EXPECT_FALSE(scheme->HasSpecialBBmark());
     EXPECT_EQ(scheme->GetSpecialBBmark(), nullptr);
     for (int b : {0, 10, 17, 18})
@@ -124,7 +124,7 @@ TEST_F(Composite, BlocksWalkedFollowTheImageAndTheRegion)
         Settings settings;
         u32 image, walked;
     } cases[] = {
-        {Three(), kImage, 19},
+        {Three(), 40, 19},
         {Three(), 1024, 1003},
         {Parts21({{0, 447, 400}, {448, 895, 400}, {896, 1023, 125}}, 0), 1024, 1023},
     };
@@ -145,8 +145,8 @@ TEST_F(Composite, PagesComeFromTheImageButTheBlockMapsFirstPage)
     ASSERT_NE(StartThree(), nullptr);
     const BlockList none[4];
     ASSERT_FALSE(PowerUpReports(scheme, none));
-    MapWindowOpen(17);
-    for (u32 block : {17u, 18u}) {
+    MapWindowOpen(kFirstMap);
+    for (u32 block : {kFirstMap, kFirstMap + 1}) {
         // Past its first page a block-map block holds the image's pages.
         Page(block, 1);
         EXPECT_EQ(mode, BadBlockMgr::DATA_MODE_GANG);
@@ -172,7 +172,8 @@ TEST_F(Composite, PagesComeFromTheImageButTheBlockMapsFirstPage)
     EXPECT_EQ(data[0], dataWindow.At((12u * 64 + 5) * 2112));
 
     // Past the blocks walked, or past a block's pages: error 40 without a text.
-    for (const sim::HostError& e : {bbm::RaisedBy([&] { Page(19, 0); }), bbm::RaisedBy([&] { Page(17, 64); })}) {
+    for (const sim::HostError& e :
+         {bbm::RaisedBy([&] { Page(kFirstMap + 2, 0); }), bbm::RaisedBy([&] { Page(kFirstMap, 64); })}) {
         EXPECT_EQ(e.code, 40u) << e.text;
         EXPECT_EQ(e.file, "BBMgr_QualcommMPF_21_FX4.cpp") << e.text;
         EXPECT_FALSE(e.hasMessage) << e.text;
@@ -193,6 +194,35 @@ TEST_F(Composite, ThePartitionsRefusalIsTheAnswerAndTheFlashFxMapIsNotBuilt)
     EXPECT_FALSE(host.EventLogHas(RbaLine(3, 0))) << host.EventText();
 }
 
+// With an image of 40 blocks the block maps are logical 17 and 18, inside the image: the
+// image's first pages there, at blocks 17 and 18 of the image and not at the region's own 7
+// and 8, are left out with a line when erased and end a program pass when they hold data.
+TEST_F(Composite, TheImageUnderTheBlockMapsIsLookedAtWhereTheRegionStands)
+{
+    std::vector<u8> image(40 * BLOCK_BYTES);
+    for (size_t i = 0; i < image.size(); i++)
+        image[i] = static_cast<u8>(i * 13 + 1);
+    for (u32 b : {17u, 18u})
+        std::memset(&image[b * BLOCK_BYTES], 0xFF, 2112);
+    host.SetImage(image);
+    ASSERT_NE(StartThree(40), nullptr);
+    const BlockList none[4];
+    ASSERT_FALSE(PowerUpReports(scheme, none));
+    host.SetOperation(3);
+    WindowOpen();
+    host.ClearEventLog();
+    Page(17, 0);
+    Page(18, 0);
+    EXPECT_EQ(EventLines(), (std::vector<std::string>{"Erased image block left out: block map copy 0 goes there",
+                                                      "Erased image block left out: block map copy 1 goes there"}));
+    image[18 * BLOCK_BYTES + 100] = 0x00;
+    host.SetImage(image);
+    WindowOpen();
+    const sim::HostError e = bbm::RaisedBy([&] { Page(18, 0); });
+    EXPECT_EQ(e.code, 41u) << e.text;
+    EXPECT_EQ(e.message, "Image holds data where block map copy 1 goes, page 0") << e.text;
+}
+
 // The inner schemes go with the composite, the partitions first, whatever ended the job.
 TEST_F(Composite, TheInnerSchemesAreDeletedWithIt)
 {
@@ -203,11 +233,11 @@ TEST_F(Composite, TheInnerSchemesAreDeletedWithIt)
         bool initializeRaises;
         const char* inner; // the last inner scheme's destructor line; null: none was built
     } cases[] = {
-        {"a job", Three(), kImage, false, "BBMgrDatalight_v41 Destruct()\n"},
+        {"a job", Three(), 1024, false, "BBMgrDatalight_v41 Destruct()\n"},
         {"the FlashFX layout refused", Three(), 20, true, "BBMgrDatalight_v41 Destruct()\n"},
-        {"the partitions refused", Three() + Settings{{"QMP Data Offset", 5}}, kImage, true,
+        {"the partitions refused", Three() + Settings{{"QMP Data Offset", 5}}, 1024, true,
          "BBMgrDatalight_v41 Destruct()\n"},
-        {"a page the composite does not serve", Three(), kImage, true, nullptr},
+        {"a page the composite does not serve", Three(), 1024, true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,6 +253,14 @@ TEST_F(Composite, TheInnerSchemesAreDeletedWithIt)
             raised = true;
         }
         EXPECT_EQ(raised, c.initializeRaises);
+        if (!c.inner) {
+            // Without its inner schemes it places nothing, whatever it is asked.
+            const BlockList bad[4] = {{5}, {}, {900}, {}};
+            EXPECT_FALSE(PowerUpReports(scheme, bad));
+            u32 phys[4] = {1, 2, 3, 4};
+            scheme->BlockNumTranslate(5, phys);
+            EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(4, NO_BLOCK));
+        }
         sim::DebugClear();
         scheme->DeleteObj();
         scheme = nullptr;
@@ -260,16 +298,16 @@ std::vector<RefusalCase> Refusals()
     const char* fx4 = "BBMgr_QualcommMPF_21_FX4.cpp";
     const Settings three = Parts21({{0, 4, 4}, {5, 9, 2}, {kFxStart, 1023, 7}}, 0);
     return {
-        {"pages of 512 main bytes", three, {}, kImage, 512, fx4, "Only 2048 page devices supportted by this BBM now"},
-        {"no partition count", three, {"QMP Max Partitions"}, kImage, 2048, fx4, "Missing parameter: QMP Max Partitions"},
-        {"no partitions", three + Settings{{"QMP Max Partitions", 0}}, {}, kImage, 2048, fx4,
+        {"pages of 512 main bytes", three, {}, 1024, 512, fx4, "Only 2048 page devices supportted by this BBM now"},
+        {"no partition count", three, {"QMP Max Partitions"}, 1024, 2048, fx4, "Missing parameter: QMP Max Partitions"},
+        {"no partitions", three + Settings{{"QMP Max Partitions", 0}}, {}, 1024, 2048, fx4,
          "Image Error: Number of Partitions set to 0."},
-        {"no Start of the last partition", three, {"QMP Partition 2 Start"}, kImage, 2048, fx4,
+        {"no Start of the last partition", three, {"QMP Partition 2 Start"}, 1024, 2048, fx4,
          "Missing parameter: QMP Partition 2 Start"},
-        {"the last partition unused", three + Settings{{"QMP Partition 2 Start", NO_BLOCK}}, {}, kImage, 2048, fx4,
+        {"the last partition unused", three + Settings{{"QMP Partition 2 Start", NO_BLOCK}}, {}, 1024, 2048, fx4,
          "Unexpected setting for QMP Partition 2 Start"},
-        {"no data offset", three, {"QMP Data Offset"}, kImage, 2048, fx4, "Missing parameter: QMP Data Offset"},
-        {"a data offset of part of a block", three + Settings{{"QMP Data Offset", 135169}}, {}, kImage, 2048,
+        {"no data offset", three, {"QMP Data Offset"}, 1024, 2048, fx4, "Missing parameter: QMP Data Offset"},
+        {"a data offset of part of a block", three + Settings{{"QMP Data Offset", 135169}}, {}, 1024, 2048,
          "BBMgr_QualcommMPF_21.cpp", "This algorithm only supports data beginning at a block offset."},
         {"a FlashFX region of 124 blocks", Parts21({{0, 899, 800}, {900, 1023, 100}}, 0), {}, 1024, 2048,
          "BBMgr_Datalight_v3.cpp", "FlashFX layout needs 128 blocks at least (a reserved area of 3), the device has 124"},
