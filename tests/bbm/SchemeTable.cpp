@@ -51,12 +51,15 @@
 #include "mpf/BBMgr_Skip_MixedECC.h"
 #include "mpf/BBMgr_Skip_With_3ByteSAMECC.h"
 #include "mpf/BBMgr_TD_HIFFS.h"
+#include "skip/BBMgr_BootAreaPool.h"
 #include "skip/BBMgr_OwnLoopSkip.h"
 #include "skip/BBMgrFS.h"
 #include "skip/BBMgr_MODE4.h"
 #include "skip/BBMgr_MODE5.h"
+#include "skip/BBMgr_ReadBack.h"
 #include "skip/BBMgr_Skip_HCC_EFFS.h"
 #include "skip/BBMgr_Skip_PalmOne.h"
+#include "skip/BBMgr_ZoneSkip.h"
 
 namespace bbm {
 
@@ -68,10 +71,12 @@ const std::vector<SchemeRow>& SchemeRows()
         {6, "Qualcomm MSM6100 style", &typeid(BBMgr_Qualcomm), {}},
         {9, "Qualcomm MSM6100 EFS style", &typeid(BBMgr_QualcommEFS), {}},
         {11, "File System style", &typeid(BBMgrFS), {}},
+        {21, "1000 Logical Block Skip", &typeid(BBMgr_1000_Logical_Block_Skip), {}},
         {23, "Thales Navigation Skip", &typeid(BBMgr_Thales_Nav_Skip), {}},
         {26, "Qualcomm Multiple Partition style", &typeid(BBMgr_QualcommMPF), {}},
         {39, "Skip PalmOne", &typeid(BBMgr_Skip_PalmOne), {}},
         {53, "Techsonic Mode4 style", &typeid(BBMgr_MODE4), {}},
+        {54, "1000 Logical Block Skip 2.0", &typeid(BBMgr_2_1000_LogBlock_Skip), {}},
         {60, "Skip with Specail Bad Block Mark", &typeid(BBMgr_Skip_BBMark), {}},
         {72, "Techsonic Mode5 style", &typeid(BBMgr_MODE5), {}},
         {76, "Datalight FlashFX Pro 3.0", &typeid(BBMgrDatalight_v3), {}},
@@ -82,9 +87,11 @@ const std::vector<SchemeRow>& SchemeRows()
         {107, "Skip Bad Blocks within PrivateArea", &typeid(BBMgr_Skip_PRA), {}},
         {115, "Qualcomm Multiple Partition v2.1", &typeid(BBMgr_QualcommMPF_21), {}},
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), {}},
+        {127, "PAN No Map style", &typeid(BBMgrPAN_No_Map), {}},
         {136, "Infinion Multiple Partitions style", &typeid(BBMgr_InfinionMPF), {}},
         {138, "Skip bad blocks MLC2", &typeid(BBMgr_Skip_MLC2), {}},
         {139, "Skip bad blocks MLC3", &typeid(BBMgr_Skip_MLC3), {}},
+        {140, "BBM_ReadBack", &typeid(BBMgr_ReadBack), {}},
         {146, "EMP File System for SDKR2A", &typeid(BBMgr_EMP_SDKR2A), {}},
         {150, "Magellan Navigation large blocks", &typeid(BBMgr_Magellan_Nav_Skip), {}},
         {153, "Multiple Parition Skip for MLC", &typeid(BBMgr_SkipMPF_MLC), {}},
@@ -92,6 +99,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {156, "Mixed style Multiple Partition", &typeid(BBMgr_MixedStyleMPF), {}},
         {166, "Skip HCC EFFS", &typeid(BBMgr_Skip_HCC_EFFS), {}},
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
+        {169, "PAN No Map Config style", &typeid(BBMgrPAN_No_Map_Config), {}},
         {176, "Skip bad blocks MLC4", &typeid(BBMgr_Skip_MLC4), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
         {182, "NComputing L300 0.4", &typeid(BBMgr_NC_L300_04), {}},
