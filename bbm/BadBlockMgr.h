@@ -8,6 +8,7 @@
 #include "FlashProgAPI.h"
 #include "AlgImagePaging.h"
 
+#include <cstdarg>
 #include <cstddef>
 
 class BadBlockMgr {
@@ -350,6 +351,10 @@ protected:
     // log takes), records the DUT as rejected and reports it with the address given. Returns
     // false when the host refused the report (no socket left): the caller passes that on.
     bool SocketReject(u32 dut, const SOCKET_REJECT& how, u32 address, const char* format, ...);
+    // Posts the line formed from `format`, cut after its commas when longer than the event log
+    // takes.
+    void EventLinePost(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void EventLineVPost(const char* format, va_list args);
     // Whether DUT d has been failed by a scheme check since the devices were last new.
     bool SocketRejected(u32 dut) const { return (m_rejected_mask >> dut) & 1u; }
 

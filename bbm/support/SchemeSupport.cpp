@@ -164,13 +164,26 @@ bool BadBlockMgr::SocketReject(u32 dut, const SOCKET_REJECT& how, u32 address, c
     const u8 bit = static_cast<u8>(1u << dut);
     if (how.once && (m_rejected_mask & bit))
         return true;
-    char text[200];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    EventLineVPost(format, args);
     va_end(args);
-    // A line longer than the event log takes is cut after its commas.
-    MgrLogMsg(text, static_cast<int>(sizeof text));
     m_rejected_mask |= bit;
     return m_api_p->SocketFailReport(how.op, bit, address, how.data);
+}
+
+void BadBlockMgr::EventLinePost(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    EventLineVPost(format, args);
+    va_end(args);
+}
+
+void BadBlockMgr::EventLineVPost(const char* format, va_list args)
+{
+    char text[200];
+    std::vsnprintf(text, sizeof text, format, args);
+    // A line longer than the event log takes is cut after its commas.
+    MgrLogMsg(text, static_cast<int>(sizeof text));
 }

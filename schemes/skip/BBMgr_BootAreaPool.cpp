@@ -39,7 +39,8 @@ BBMgr_BootAreaPool::BBMgr_BootAreaPool(BB_SCHEME_CTOR_PARAMS, const BOOT_AREA_PO
         }
     }
     if (m_BootAreaBlocks == 0)
-        m_api_p->ExceptionRaise(ERR_BLOCK_RANGE, __LINE__, kSrcFile, "Device with these parameters is not found in table");
+        m_api_p->ExceptionRaise(ERR_BLOCK_RANGE, __LINE__, kSrcFile,
+                                "Device with these parameters is not found in table");
     m_AllowedBadBlocks = m_ReserveBlocks;
     for (int d = 0; d < BB_MAX_DUTS; d++)
         m_BlockMap_p[d] = nullptr;
@@ -64,9 +65,9 @@ void BBMgr_BootAreaPool::Initialize()
     }
     if (m_variant.configurable)
         m_api_p->SFValueGet(kAllowedSetting, &m_AllowedBadBlocks);
-    // Not committed: the host takes them with the job's own selection.
-    for (u32 b = m_BootAreaBlocks - m_ReserveBlocks; b < m_dev_blocks; b++)
-        m_api_p->SectorSelectSet(1, b, false);
+    // The reserve and the rest of the device are never programmed from the image.
+    BlockRangeDeselect(m_BootAreaBlocks - m_ReserveBlocks, m_dev_blocks);
+    m_api_p->SectorSelectCommit();
     BlockMapsAlloc(m_BlockMap_p, __LINE__, kSrcFile);
 }
 
@@ -85,14 +86,15 @@ bool BBMgr_BootAreaPool::BadBlocksReadNotify()
     bool refused = BadBlockMgr::BadBlocksReadNotify(); // the steps below run whatever it answers
     const u32 area = m_BootAreaBlocks;
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
+        const int socket = static_cast<int>(SocketLabel(d));
         const u32 n = m_variant.configurable ? ListedBadBlocksCount(d, 0, area - 1) : m_bb_listed[d];
         const u32 limit = m_variant.configurable ? m_AllowedBadBlocks : m_ReserveBlocks;
         if (n > limit &&
-            !SocketReject(d, REJECT_EACH, 0, m_variant.limitLine, static_cast<int>(SocketLabel(d)), static_cast<int>(n)))
+            !SocketReject(d, REJECT_EACH, 0, m_variant.limitLine, socket, static_cast<int>(n)))
             refused = true;
         // A reserve that runs out fails this socket alone, whether or not its limit did.
         if (!MapBuild(d) &&
-            !SocketReject(d, REJECT_ONCE, 0, m_variant.limitLine, static_cast<int>(SocketLabel(d)), static_cast<int>(n)))
+            !SocketReject(d, REJECT_ONCE, 0, m_variant.limitLine, socket, static_cast<int>(n)))
             refused = true;
     }
     m_imageChecked = false;

@@ -49,7 +49,8 @@ bool BBMgr_EMP_SDKR2A::BadBlocksReadNotify()
             const char* format = b == MBBS_BLOCK   ? "\tMBBS block of DUT%d\tis bad\n"
                                  : b == IFBS_BLOCK ? "\tIFBS block of DUT%d\tis bad\n"
                                                    : nullptr;
-            if (format && !SocketReject(d, kFileSystemBlock, 0, format, static_cast<int>(SocketLabel(d, LABEL_DUT_NUMBER))))
+            const int dut = static_cast<int>(SocketLabel(d, LABEL_DUT_NUMBER));
+            if (format && !SocketReject(d, kFileSystemBlock, 0, format, dut))
                 refused = true;
         }
     }

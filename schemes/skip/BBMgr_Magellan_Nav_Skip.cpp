@@ -16,7 +16,8 @@ BadBlockMgr* BBMgr_Magellan_Nav_Skip::Construct(BB_SCHEME_PARAMS* p)
     return new (ALIGNED_BUF_POOL) BBMgr_Magellan_Nav_Skip(BB_SCHEME_ARGS(p), 0);
 }
 
-BBMgr_Magellan_Nav_Skip::BBMgr_Magellan_Nav_Skip(BB_SCHEME_CTOR_PARAMS) : BBMgr_OwnLoopSkip(BB_SCHEME_CTOR_ARGS, kVariant)
+BBMgr_Magellan_Nav_Skip::BBMgr_Magellan_Nav_Skip(BB_SCHEME_CTOR_PARAMS)
+    : BBMgr_OwnLoopSkip(BB_SCHEME_CTOR_ARGS, kVariant)
 {
 }
 
@@ -27,8 +28,9 @@ void BBMgr_Magellan_Nav_Skip::Initialize()
         // The layout names its mark byte for x8 parts only: on a 16-bit bus no block would
         // ever be found bad.
         if (m_dev_word_size != 1)
-            m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile,
-                                    "Magellan Navigation large blocks: the bad block mark is defined for 8-bit devices only");
+            m_api_p->ExceptionRaise(
+                ERR_SETTING, __LINE__, kSrcFile,
+                "Magellan Navigation large blocks: the bad block mark is defined for 8-bit devices only");
         m_SpecialBBmark_p = MarkPatternAlloc(PATTERN_ENTRIES, __LINE__, kSrcFile);
         m_SpecialBBmark_p[MARK_BYTE] = code;
     }

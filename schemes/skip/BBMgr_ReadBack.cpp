@@ -3,7 +3,6 @@
 
 #include "support/SchemeSupport.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -43,26 +42,18 @@ BBMgr_ReadBack::~BBMgr_ReadBack()
     MarkPatternFree(&m_SpecialBBmark_p);
 }
 
-void BBMgr_ReadBack::LinePost(const char* format, ...)
-{
-    char text[200];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    // A line longer than the event log takes goes as several, cut after its commas.
-    MgrLogMsg(text, static_cast<int>(sizeof text));
-}
-
+// The operator is told what the job will do; lines longer than the event log takes go as
+// several, cut after their commas.
 void BBMgr_ReadBack::Initialize()
 {
-    LinePost("BBMgr_ReadBack::Initialize()\n");
-    LinePost("\n%s", kBang);
-    LinePost("This BBM can only be used for 'Load Master' or 'Read Job'\n");
-    LinePost("If you machine get dead while read or verify, Please ask Korvanta Algo Engineer\n");
-    LinePost("wether the algo had handled the NULL return of data_p of PageDataGet() and PageDataGetRead() properly\n");
-    LinePost("\nAnd, it's prefered to close the 'partial download' feature\n");
-    LinePost("%s\n\n", kBang);
+    EventLinePost("BBMgr_ReadBack::Initialize()\n");
+    EventLinePost("\n%s", kBang);
+    EventLinePost("This BBM can only be used for 'Load Master' or 'Read Job'\n");
+    EventLinePost("If you machine get dead while read or verify, Please ask Korvanta Algo Engineer\n");
+    EventLinePost(
+        "wether the algo had handled the NULL return of data_p of PageDataGet() and PageDataGetRead() properly\n");
+    EventLinePost("\nAnd, it's prefered to close the 'partial download' feature\n");
+    EventLinePost("%s\n\n", kBang);
     BadBlockMgr::Initialize();
     SettingsRead();
     PlanPost();
@@ -110,7 +101,7 @@ void BBMgr_ReadBack::SettingsRead()
             for (u32 i = location + 1; i <= m_spare_sz; i++)
                 pattern[i] = MARK_PATTERN_END;
             m_SpecialBBmark_p = pattern;
-            LinePost("BB mark located at #%dth of spare area, style is 0x%X\n", static_cast<int>(location),
+            EventLinePost("BB mark located at #%dth of spare area, style is 0x%X\n", static_cast<int>(location),
                      static_cast<unsigned>(style));
         }
     }
@@ -118,23 +109,26 @@ void BBMgr_ReadBack::SettingsRead()
 
 void BBMgr_ReadBack::PlanPost()
 {
-    LinePost("\nAccording the default settings and/or the special feature settings, \n");
-    LinePost("This BBM will work as below information: \n");
+    EventLinePost("\nAccording the default settings and/or the special feature settings, \n");
+    EventLinePost("This BBM will work as below information: \n");
     if (m_ReadBadBlocks) {
-        LinePost("As enabled to read the bad block, Please pay attention to the below settings:\n");
-        LinePost("___1st, If it's a OneNand device, please disable the 'Spare Area' and 'Hardware ECC';\n");
-        LinePost("___2nd, Verify may have errors because of the error-bits;\n\n");
+        EventLinePost("As enabled to read the bad block, Please pay attention to the below settings:\n");
+        EventLinePost("___1st, If it's a OneNand device, please disable the 'Spare Area' and 'Hardware ECC';\n");
+        EventLinePost("___2nd, Verify may have errors because of the error-bits;\n\n");
     }
     const int first = static_cast<int>(m_ChipStartBlock);
     const int last = static_cast<int>(m_ChipStartBlock + m_ReadBlockCount - 1);
-    LinePost("Only blocks #%dth ~ #%dth of the chip will be read and other location of the image file is meaningless\n",
-             first, last);
+    EventLinePost(
+        "Only blocks #%dth ~ #%dth of the chip will be read and other location of the image file is meaningless\n", first,
+        last);
     if (m_MoveReadBlocks)
-        LinePost("#%dth ~ #%dth blocks of the chip will located from 0th ~ #%dth blocks of the image file.\n", first, last,
-                 static_cast<int>(m_ReadBlockCount - 1));
+        EventLinePost("#%dth ~ #%dth blocks of the chip will located from 0th ~ #%dth blocks of the image file.\n",
+                      first, last, static_cast<int>(m_ReadBlockCount - 1));
     else
-        LinePost("#%dth ~ #%dth blocks of the chip will located at the same location of the image file.\n", first, last);
-    LinePost("\nPlease Note that this BBM may automatically adjust some parameters if you settings had been over range!\n");
+        EventLinePost("#%dth ~ #%dth blocks of the chip will located at the same location of the image file.\n",
+                      first, last);
+    EventLinePost(
+        "\nPlease Note that this BBM may automatically adjust some parameters if you settings had been over range!\n");
 }
 
 u32 BBMgr_ReadBack::DutListing(u32 chipBlock)
@@ -154,7 +148,8 @@ void BBMgr_ReadBack::BlockNumTranslate(u32 logical, u32* phys)
             continue;
         // A socket sits its bad block out; none of its pages is read or written.
         phys[d] = BB_NO_BLOCK;
-        ose::dbgprintf("BlockNumTranslate Bad block at dut #%d, block #%d\n", static_cast<int>(d), static_cast<int>(chip));
+        ose::dbgprintf("BlockNumTranslate Bad block at dut #%d, block #%d\n", static_cast<int>(d),
+                       static_cast<int>(chip));
     }
 }
 
@@ -187,7 +182,8 @@ void BBMgr_ReadBack::PageDataGetRead(u32 block, u32 page, u8*& data, ImagePageIn
     if (dut == BB_MAX_DUTS)
         return;
     if (page == 0)
-        ose::dbgprintf("PageDataGetRead Bad block at dut #%d, block #%d\n", static_cast<int>(dut), static_cast<int>(chip));
+        ose::dbgprintf("PageDataGetRead Bad block at dut #%d, block #%d\n", static_cast<int>(dut),
+                       static_cast<int>(chip));
     data = nullptr;
 }
 

@@ -38,7 +38,6 @@ public:
 private:
     void SettingsRead();
     void PlanPost();
-    void LinePost(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The chip block an image block reads.
     u32 ChipBlock(u32 block) const { return m_MoveReadBlocks ? block + m_ChipStartBlock : block; }
     // The first DUT whose list holds the chip block, or BB_MAX_DUTS.

@@ -56,7 +56,8 @@ int BBMgr_Skip_Inventec::ReportBadBlock(u16 dutMask, u32 block)
                        m_variant.className, static_cast<int>(block), static_cast<int>(m_ReqGoodBlkStart),
                        static_cast<int>(m_ReqGoodBlkStart + m_ReqGoodBlkCount - 1));
         // The operator learns why the socket left the job, in the words of the base's own check.
-        if (!SocketReject(d, kRequiredGood, block * 4096 + SPARE_AREA_COLUMN, "Bad block in Required good block area on Skt%d",
+        const u32 address = block * 4096 + SPARE_AREA_COLUMN;
+        if (!SocketReject(d, kRequiredGood, address, "Bad block in Required good block area on Skt%d",
                           static_cast<int>(SocketLabel(d))))
             refused = true;
     }

@@ -13,6 +13,9 @@ BadBlockMgr* BBMgr_Skip_Monahans_ECC::Construct(BB_SCHEME_PARAMS* p)
     return new (ALIGNED_BUF_POOL) BBMgr_Skip_Monahans_ECC(BB_SCHEME_ARGS(p), 0);
 }
 
-BBMgr_Skip_Monahans_ECC::BBMgr_Skip_Monahans_ECC(BB_SCHEME_CTOR_PARAMS) : BBMgr_OwnLoopSkip(BB_SCHEME_CTOR_ARGS, kVariant) {}
+BBMgr_Skip_Monahans_ECC::BBMgr_Skip_Monahans_ECC(BB_SCHEME_CTOR_PARAMS)
+    : BBMgr_OwnLoopSkip(BB_SCHEME_CTOR_ARGS, kVariant)
+{
+}
 
 BB_SCHEME_REGISTER(192, "Skip With Monahans ECC", BBMgr_Skip_Monahans_ECC, BBMgr_Skip_Monahans_ECC);

@@ -12,6 +12,9 @@ BadBlockMgr* BBMgr_Thales_Nav_Skip::Construct(BB_SCHEME_PARAMS* p)
     return new (ALIGNED_BUF_POOL) BBMgr_Thales_Nav_Skip(BB_SCHEME_ARGS(p), 0);
 }
 
-BBMgr_Thales_Nav_Skip::BBMgr_Thales_Nav_Skip(BB_SCHEME_CTOR_PARAMS) : BBMgr_OwnLoopSkip(BB_SCHEME_CTOR_ARGS, kVariant) {}
+BBMgr_Thales_Nav_Skip::BBMgr_Thales_Nav_Skip(BB_SCHEME_CTOR_PARAMS)
+    : BBMgr_OwnLoopSkip(BB_SCHEME_CTOR_ARGS, kVariant)
+{
+}
 
 BB_SCHEME_REGISTER(23, "Thales Navigation Skip", BBMgr_Thales_Nav_Skip, BBMgr_Thales_Nav_Skip);

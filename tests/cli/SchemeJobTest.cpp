@@ -191,6 +191,26 @@ std::vector<SchemeJob> SchemeJobs()
                   2,
                   {" of BBMgr_Skip_PalmOne.cpp: Image block 0 page 15 holds data where the bad block record goes\n"}},
         SchemeJob{"166 with page 63 erased", {"Bad block handling type=166"}, 0, {kPass}, {"2:2", "3:1,3"}, {63}},
+        SchemeJob{"21", {"Bad block handling type=21"}, 0, {kPass}},
+        SchemeJob{"21 with its mark offset on a page it fits",
+                  {"Bad block handling type=21", "Bad Block Marker Offset=1"}, 0, {kPass}, {}},
+        SchemeJob{"54", {"Bad block handling type=54"}, 0, {kPass}},
+        SchemeJob{"127", {"Bad block handling type=127"}, 0, {kPass}},
+        SchemeJob{"169", {"Bad block handling type=169"}, 0, {kPass}},
+        SchemeJob{"169 with one bad block allowed",
+                  {"Bad block handling type=169", "# of Allowable Bad Blocks in Boot Area=1"},
+                  1,
+                  {"socket 1: PASS\nsocket 2: PASS\n", "socket 4: PASS\n",
+                   "socket 3: FAIL in PowerUp, read with no address; the module: Too many bad blocks in Boot Storage "
+                   "Area of SKT3 (2 bad blks)\n"}},
+        SchemeJob{"140", {"Bad block handling type=140"}, 0, {kPass}},
+        SchemeJob{"140 moving a range", {"Bad block handling type=140", "BBM RB: Move Read Blocks=1",
+                                         "BBM RB: Read Chip Blocks From=500", "BBM RB: Total Read Blocks=4"},
+                  0, {kPass}},
+        SchemeJob{"140 with a mark style but no place for it",
+                  {"Bad block handling type=140", "BBM RB: BB Mark Style=3"},
+                  2,
+                  {" of BBMgr_ReadBack.cpp: 'BBM RB: BB Mark Location' missed\n"}},
     };
     const struct {
         u32 id;

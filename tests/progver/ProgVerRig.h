@@ -155,6 +155,16 @@ struct ProgVerRig : coretest::CoreRig {
         }
     }
 
+    // Reads logical blocks [start, start + count) of DUT d into a fresh, poisoned window.
+    sim::CallResult ReadDut(int d, u32 start, u32 count, ImagePageInfo* window)
+    {
+        Host().SetOperation(6);
+        Host().SetReadDut(d);
+        *window = Host().Window(sim::WINDOW_READ, start, count);
+        ImagePageInfo w = *window;
+        return Run("Read", [this, w]() mutable { return alg->Read(w); });
+    }
+
     // Where the scheme places logical block l on DUT d (0xFFFFFFFF: nowhere).
     u32 Placed(int d, u32 l) const
     {

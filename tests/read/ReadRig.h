@@ -23,16 +23,6 @@ struct ReadRig : progver::ProgVerRig {
         return Start(j);
     }
 
-    // Reads logical blocks [start, start + count) of DUT d into a fresh, poisoned window.
-    sim::CallResult ReadDut(int d, u32 start, u32 count, ImagePageInfo* window)
-    {
-        Host().SetOperation(6);
-        Host().SetReadDut(d);
-        *window = Host().Window(sim::WINDOW_READ, start, count);
-        ImagePageInfo w = *window;
-        return Run("Read", [this, w]() mutable { return alg->Read(w); });
-    }
-
     sim::CallResult BlankCheck()
     {
         Host().SetOperation(1);

@@ -35,7 +35,7 @@ TEST_P(Pool, ReplacementsFromTheAreasTop)
     EXPECT_EQ(scheme->NumBlocksProgGet(), 480u);
     EXPECT_EQ(scheme->NumBlocksReadGet(), 480u);
     EXPECT_EQ(Deselected(), mpf::MpfRig::Blocks({{480, 544}}));
-    EXPECT_EQ(host.Commits(), 0u);
+    EXPECT_EQ(host.Commits(), 1u);
     EXPECT_FALSE(PowerUpReports(scheme, r.bad));
     EXPECT_EQ(HostReports(), r.reports);
     EXPECT_EQ(SchemeLines(), r.lines);

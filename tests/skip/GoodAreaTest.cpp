@@ -1,5 +1,6 @@
 // Schemes 88 and 94 fail a socket, with an event-log line, as a bad block of their
-// required-good area is reported, and never list it; scheme 107 limits the image to its private area. Each row: settings and bad
+// required-good area is reported, and never list it; scheme 107 limits the image to its
+// private area. Each row: settings and bad
 // blocks per socket in; the reports, lines, traces, summaries and places out.
 #include "SkipRig.h"
 
@@ -50,6 +51,9 @@ TEST_P(GoodArea, ReportsAndPlaces)
     ExpectPlaces(r.places);
 }
 
+// The line of a socket failed for a bad block in its required-good area.
+std::string Area(int socket) { return "Bad block in Required good block area on Skt" + std::to_string(socket); }
+
 // The address of a required-good report: the block's first page, spare area.
 u32 SpareOf(u32 block) { return block * 4096 + 2048; }
 
@@ -65,23 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
     SkipAreas, GoodArea,
     ::testing::Values(
         AreaRow{"Id88_Block9FailsBlock10IsSkipped", 88, {}, 0x0F, {{}, {9, 10}, {}, {}},
-                {{6, 0x02, 38912, 0}}, {"Bad block in Required good block area on Skt3"}, {Trace("BBMgr_Skip_Inventec", 9, 0, 9)},
+                {{6, 0x02, 38912, 0}}, {Area(3)}, {Trace("BBMgr_Skip_Inventec", 9, 0, 9)},
                 {0, 2, 0, 0}, 1004,
                 {{9, {9, 9, 9, 9}}, {10, {10, 11, 10, 10}}}},
         AreaRow{"Id88_TwoSocketsAtOnceTwoReports", 88, {}, 0x0F, {{3}, {}, {3}, {12}},
-                {{6, 0x01, SpareOf(3), 0}, {6, 0x04, SpareOf(3), 0}}, {"Bad block in Required good block area on Skt4", "Bad block in Required good block area on Skt2"}, {}, {}, 1004,
+                {{6, 0x01, SpareOf(3), 0}, {6, 0x04, SpareOf(3), 0}}, {Area(4), Area(2)}, {}, {}, 1004,
                 {{3, {3, 3, 3, 3}}, {12, {12, 12, 12, 13}}}},
         AreaRow{"Id88_Block0FailsAtItsReport", 88, {}, 0x0F, {{}, {}, {}, {0}},
-                {{6, 0x08, SpareOf(0), 0}}, {"Bad block in Required good block area on Skt1"}, {Trace("BBMgr_Skip_Inventec", 0, 0, 9)}, {}, 1004,
+                {{6, 0x08, SpareOf(0), 0}}, {Area(1)}, {Trace("BBMgr_Skip_Inventec", 0, 0, 9)}, {}, 1004,
                 {{0, {0, 0, 0, 0}}}},
         AreaRow{"Id94_Range100To119", 94, kRgb100, 0x0F, {{119}, {120}, {0}, {99, 100}},
-                {{6, 0x08, SpareOf(100), 0}, {6, 0x01, SpareOf(119), 0}, {6, 0x04, 0, 1}}, {"Bad block in Required good block area on Skt1", "Bad block in Required good block area on Skt4", "Block 0 is bad on Skt2"},
+                {{6, 0x08, SpareOf(100), 0}, {6, 0x01, SpareOf(119), 0}, {6, 0x04, 0, 1}}, {Area(1), Area(4), "Block 0 is bad on Skt2"},
                 {Trace("BBMgr_Skip_RGB", 119, 100, 119), Trace("BBMgr_Skip_RGB", 100, 100, 119),
                  "RequiredGood Block start=#100, Number of Required good block=#20\n"},
                 {1, 1, 1, 2}, 1004,
                 {{119, {119, 119, 120, 120}}, {120, {120, 121, 121, 121}}}},
         AreaRow{"Id94_RangeHoldingBlock0", 94, {{kStart, 0}, {kCount, 1}}, 0x0F, {{}, {0, 1}, {}, {}},
-                {{6, 0x02, SpareOf(0), 0}}, {"Bad block in Required good block area on Skt3"}, {Trace("BBMgr_Skip_RGB", 0, 0, 0)}, {}, 1004,
+                {{6, 0x02, SpareOf(0), 0}}, {Area(3)}, {Trace("BBMgr_Skip_RGB", 0, 0, 0)}, {}, 1004,
                 {{0, {0, 0, 0, 0}}, {1, {1, 2, 1, 1}}}},
         AreaRow{"Id94_EmptyRangeListsEverything", 94, {{kStart, 0}, {kCount, 0}}, 0x0F, {{}, {1}, {}, {}}, {}, {}, {},
                 {}, 1004, {{1, {1, 2, 1, 1}}}},
