@@ -293,6 +293,11 @@ public:
 
     // --- Support for the schemes (bbm/support/SchemeSupport.cpp) --------------------------
     // The pieces many families share; a scheme's file includes support/SchemeSupport.h.
+    // Logical blocks that the skip walk places two by two, each pair on two neighbouring good
+    // blocks: a pair of blocks that holds a bad block is left out whole.
+    struct SKIP_PAIRS {
+        u32 first, last; // logical blocks, an even number of them
+    };
 protected:
     enum BLOCK_ORDER_E { BLOCKS_ASCENDING, BLOCKS_DESCENDING };
 
@@ -315,9 +320,13 @@ protected:
     // The DUT's listed bad blocks in [first, last], compared unsigned.
     u32 ListedBadBlocksCount(u32 dut, u32 first, u32 last);
     // The skip walk: logical blocks first .. last go, in order, onto the blocks at or after
-    // physStart that the DUT does not list as bad. A place at or past the device end is "no
-    // block"; logical blocks at or past the device are not written.
-    void SkipWalk(u32 dut, u32 first, u32 last, u32 physStart, u32* map);
+    // physStart that the DUT does not list as bad (in pairs where `pairs` says so). A place
+    // past placeLast, or at or past the device end, is "no block"; logical blocks at or past
+    // the device are not written, and nothing is written without a map. Returns how many of
+    // the blocks physStart .. physStart + (last - first) the walk passed over: the bad ones,
+    // and the good halves of the pairs left out.
+    u32 SkipWalk(u32 dut, u32 first, u32 last, u32 physStart, u32* map, const SKIP_PAIRS* pairs = nullptr,
+                 u32 placeLast = BB_NO_BLOCK);
 
     // A special mark pattern of `entries` codes from host memory, each "not examined" but the
     // last, which ends it. Error 553 "No enough memory for special bad block mark".

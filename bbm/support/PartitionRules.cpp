@@ -102,6 +102,12 @@ void PartitionRules::SettingsRead(BadBlockMgr& scheme, const PARTITION_VARIANT& 
         scheme.SFValueGetPrivate(startName, &t.start[i], v.lines.missingStart, v.lookupFile);
         scheme.SFValueGetPrivate(endName, &t.end[i], v.lines.missingEnd, v.lookupFile);
         scheme.SFValueGetPrivate(lengthName, &t.length[i], v.lines.missingLength, v.lookupFile);
+        if (v.unit == PARTITION_VARIANT::UNIT_PAGES) {
+            const u32 pages = scheme.m_pages_per_blk ? scheme.m_pages_per_blk : 1;
+            t.start[i] /= pages;
+            t.end[i] /= pages;
+            t.length[i] = static_cast<u32>((static_cast<u64>(t.length[i]) + pages - 1) / pages);
+        }
         if (hooks)
             hooks->PartitionSettingsRead(i, number);
         t.size[i] = t.end[i] - t.start[i] + 1;
@@ -204,6 +210,12 @@ void PartitionRules::Select(BadBlockMgr& scheme, const PARTITION_VARIANT& v, con
     case PARTITION_VARIANT::SELECT_EXACT:
         ExactSelect(scheme, t);
         break;
+    case PARTITION_VARIANT::SELECT_TAILS:
+        TailsDeselect(scheme, t, 0, true);
+        break;
+    case PARTITION_VARIANT::SELECT_TAILS_ABOVE_FIRST:
+        TailsDeselect(scheme, t, 1, false);
+        break;
     }
     scheme.m_api_p->SectorSelectCommit();
 }
@@ -260,6 +272,36 @@ void PartitionRules::ExactSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t)
             scheme.BlockRangeSelect(t.start[i], t.start[i] + t.length[i]);
 }
 
+void PartitionRules::TailsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t, u32 lowest, bool outside)
+{
+    const u32 devBlocks = scheme.m_dev_blocks;
+    // The partitions' spare blocks after their image data, from the last partition down.
+    for (u32 i = t.count; i-- > lowest;) {
+        if (!IsUsed(t, i))
+            continue;
+        const u64 dataEnd = static_cast<u64>(t.start[i]) + t.length[i];
+        const u32 afterEnd = t.end[i] < devBlocks ? t.end[i] + 1 : devBlocks;
+        const u32 gap = dataEnd >= afterEnd ? 0
+                                            : scheme.BlockRangeDeselect(static_cast<u32>(dataEnd), afterEnd,
+                                                                        BadBlockMgr::BLOCKS_DESCENDING);
+        if (t.gap)
+            t.gap[i] = gap;
+    }
+    if (!outside)
+        return;
+    // Then, in ascending order, every block before, between and after the partitions.
+    u32 from = 0;
+    for (u32 i = 0; i < t.count; i++) {
+        if (!IsUsed(t, i))
+            continue;
+        scheme.BlockRangeDeselect(from, t.start[i]);
+        const u32 afterEnd = t.end[i] < devBlocks ? t.end[i] + 1 : devBlocks;
+        if (afterEnd > from)
+            from = afterEnd;
+    }
+    scheme.BlockRangeDeselect(from, devBlocks);
+}
+
 bool PartitionRules::ShortCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t,
                                 u32 dut, u32 partition, u32 bad)
 {
@@ -294,8 +336,9 @@ bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const 
                 continue;
             const u32 start = t.start[i], end = t.end[i];
             // Image block Start + dataShift holds the partition's first block, written to
-            // device block Start; the window ends at the device's last logical block.
-            const u64 first = static_cast<u64>(start) + dataShift;
+            // device block Start (or the partition's own first logical block); the window ends
+            // at the device's last logical block.
+            const u64 first = t.logical ? t.logical[i] : static_cast<u64>(start) + dataShift;
             const u64 last = static_cast<u64>(end) + dataShift;
             const u32 lastOnDevice = last < devBlocks ? static_cast<u32>(last) : devBlocks - 1;
             if (hooks && !hooks->PartitionSkipped(i)) {
@@ -306,20 +349,29 @@ bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const 
             const u32 bad = scheme.ListedBadBlocksCount(d, start, end);
             if (t.badBlocks[d])
                 t.badBlocks[d][i] = bad;
+            const PARTITION_PAIRS* pairs = hooks ? hooks->PartitionPairs(i) : nullptr;
+            // A pair with a bad block loses both its blocks; elsewhere each bad block costs one.
+            const u32 lost = pairs && first < devBlocks
+                                 ? scheme.SkipWalk(d, static_cast<u32>(first), lastOnDevice, start, nullptr, pairs)
+                                 : bad;
             // The socket is dropped and the partition is mapped all the same.
-            if (!(hooks ? hooks->PartitionCheck(d, i, bad) : ShortCheck(scheme, v, t, d, i, bad)))
+            if (!(hooks ? hooks->PartitionCheck(d, i, lost) : ShortCheck(scheme, v, t, d, i, lost)))
                 socketsLeft = false;
             if (end >= devBlocks) {
-                ExcErrorMsg(ERR_ASSERT, v.lines.assertEnd, v.lookupFile, "assert failed: endPart<m_dev_blocks");
+                ExcErrorMsg(ERR_ASSERT, v.lines.assertEnd, v.lookupFile,
+                            v.assertEndText ? v.assertEndText : "assert failed: endPart<m_dev_blocks");
                 continue;
             }
-            if (static_cast<s32>(start) < 0) {
-                ExcErrorMsg(ERR_ASSERT, v.lines.assertStart, v.lookupFile, "assert failed: logBlock>=0");
+            const u32 logicalStart = t.logical ? t.logical[i] : start;
+            if (static_cast<s32>(logicalStart) < 0) {
+                ExcErrorMsg(ERR_ASSERT, v.lines.assertStart, v.lookupFile,
+                            v.assertStartText ? v.assertStartText : "assert failed: logBlock>=0");
                 continue;
             }
             if (start > end || first >= devBlocks)
                 continue;
-            scheme.SkipWalk(d, static_cast<u32>(first), lastOnDevice, start, map);
+            scheme.SkipWalk(d, static_cast<u32>(first), lastOnDevice, start, map, pairs,
+                            v.placesInPartition ? end : BadBlockMgr::BB_NO_BLOCK);
         }
     }
     return socketsLeft;

@@ -5,10 +5,11 @@
 // per-partition skip map with the rejection of a socket short of good blocks in a partition,
 // and the special mark pattern the mark settings describe.
 //
-// A variant is one PARTITION_VARIANT record: its setting names and their numbering, how many
-// partitions it reads, where its data starts in the image, how it checks End, whether it cuts
-// a partition at the device's end, how it selects, its "Not enough blocks" line, and the
-// files and lines its errors name. A new variant is a new record. The scheme keeps its
+// A variant is one PARTITION_VARIANT record: its setting names, their numbering and unit, how
+// many partitions it reads, where its data starts in the image, how it checks End, whether it
+// cuts a partition at the device's end, how it selects, whether a place may leave its
+// partition, its "Not enough blocks" line, and the files, lines and assertion texts its
+// errors name. A new variant is a new record. The scheme keeps its
 // partition tables in its own members (fixed arrays or allocated ones) and lends them to the
 // rules as a PARTITION_TABLES view. A class whose rules add to the common ones (a setting per
 // partition, a check of its own, a partition written in place) also lends the rules its
@@ -40,6 +41,11 @@ struct PARTITION_VARIANT {
         END_ON_DEVICE,      // End at or past the device's block count is refused
         END_NOT_PAST_DEVICE // only End past the block count; End at it fails the map's assertion
     };
+    // The unit of Start, End and Length in the settings.
+    enum UNIT_E {
+        UNIT_BLOCKS,
+        UNIT_PAGES // Start and End rounded down to their block, Length rounded up
+    };
     // How the host's block selection of program, verify and read is set.
     enum SELECT_STYLE_E {
         SELECT_GAPS,    // from the last partition down: the blocks between the partition below's
@@ -50,9 +56,13 @@ struct PARTITION_VARIANT {
         SELECT_EXACT,   // every block deselected, then each used partition's image blocks
                         // selected, Start and Start + Length checked against the device with
                         // the settings; one commit
-        SELECT_GAPS_UNCOMMITTED // as SELECT_GAPS, but a used last partition is taken like the
-                                // others (the blocks after its image data stay selected), and
-                                // nothing is committed
+        SELECT_GAPS_UNCOMMITTED, // as SELECT_GAPS, but a used last partition is taken like the
+                                 // others (the blocks after its image data stay selected), and
+                                 // nothing is committed
+        SELECT_TAILS,   // from the last partition down, the blocks after each one's image data,
+                        // then every block before, between and after the partitions; one commit
+        SELECT_TAILS_ABOVE_FIRST // the tails of the partitions above the first only; the first
+                                 // partition and every block outside keep the host's selection
     };
 
     const char* className;      // the scheme's class, named in its destructor's debug line
@@ -72,6 +82,12 @@ struct PARTITION_VARIANT {
     const char* file;           // the source file the errors name
     const char* lookupFile;     // the file named by the missing settings and the map's assertions
     PARTITION_LINES lines;
+    // What a few variants change; the defaults keep the rules above.
+    UNIT_E unit = UNIT_BLOCKS;
+    bool placesInPartition = false;      // a logical block with no good block left in its
+                                         // partition has no place, rather than one past End
+    const char* assertEndText = nullptr;   // null: "assert failed: endPart<m_dev_blocks"
+    const char* assertStartText = nullptr; // null: "assert failed: logBlock>=0"
 };
 
 // A scheme's partition tables, lent to the rules.
@@ -83,7 +99,11 @@ struct PARTITION_TABLES {
     u32* gap;    // the blocks deselected on each partition's account; null when the scheme keeps none
     u32* badBlocks[BadBlockMgr::BB_MAX_DUTS]; // per DUT: the listed bad blocks in Start..End
     u32 count;   // partitions in the tables
+    u32* logical = nullptr; // first logical block of each partition; null: Start, behind the data offset
 };
+
+// Logical blocks the map walks two by two (BadBlockMgr::SKIP_PAIRS).
+typedef BadBlockMgr::SKIP_PAIRS PARTITION_PAIRS;
 
 // What a variant's class adds to the common rules while they read its settings and build its
 // maps. A class that adds nothing passes no hooks; the defaults below change nothing.
@@ -101,6 +121,9 @@ public:
     // Whether used partition i goes by the skip rule; false: each of its blocks is written in
     // place, a bad one is left out, and no socket is failed on its account.
     virtual bool PartitionSkipped(u32 /*partition*/) { return true; }
+    // The logical blocks of used partition i that the skip walk places two by two; null: none.
+    // The blocks a pair with a bad block loses count as bad in the partition's check.
+    virtual const PARTITION_PAIRS* PartitionPairs(u32 /*partition*/) { return nullptr; }
     // The checks of used partition i on DUT d, `bad` of its blocks listed bad, each failed
     // one rejecting the socket; PartitionRules::ShortCheck is the common one. False when a
     // rejection found no socket left.
@@ -245,6 +268,7 @@ private:
     static u32 MarkEntriesForPage(const BadBlockMgr& scheme, const PARTITION_MARKS& m);
     static void WindowsSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t, u32 dataShift);
     static void ExactSelect(BadBlockMgr& scheme, const PARTITION_TABLES& t);
+    static void TailsDeselect(BadBlockMgr& scheme, const PARTITION_TABLES& t, u32 lowest, bool outside);
     // SELECT_EXACT: each used partition's Start, and Start + Length, on the device.
     static void ExactBoundsCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
     static void InPlacePlace(BadBlockMgr& scheme, u32 dut, u32 first, u32 last, u32 physStart, u32* map);

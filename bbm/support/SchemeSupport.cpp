@@ -89,26 +89,63 @@ u32 BadBlockMgr::ListedBadBlocksCount(u32 dut, u32 first, u32 last)
     return count;
 }
 
-void BadBlockMgr::SkipWalk(u32 dut, u32 first, u32 last, u32 physStart, u32* map)
+u32 BadBlockMgr::SkipWalk(u32 dut, u32 first, u32 last, u32 physStart, u32* map, const SKIP_PAIRS* pairs,
+                          u32 placeLast)
 {
-    if (first > last || !map)
-        return;
+    if (first > last)
+        return 0;
     const BB_TABLE_ENTRY* list = m_bb_table_p[dut];
     const u32 listed = list ? m_bb_listed[dut] : 0;
+    // The blocks the walk is measured against, and the last one a place may take.
+    const u64 windowLast = static_cast<u64>(physStart) + (last - first);
+    const u64 limit = placeLast < m_dev_blocks ? placeLast : static_cast<u64>(m_dev_blocks) - 1;
     u32 k = 0;
     while (k < listed && list[k].bad_blk < physStart)
         k++;
     u64 p = physStart;
-    for (u64 l = first; l <= last && l < m_dev_blocks; l++) {
+    u32 passed = 0;
+    // Block p is passed over.
+    auto pass = [&](u64 b) {
+        if (b <= windowLast)
+            passed++;
+    };
+    auto place = [&](u64 l, u64 b) {
+        if (map && l < m_dev_blocks)
+            map[l] = b <= limit ? static_cast<u32>(b) : BB_NO_BLOCK;
+    };
+    for (u64 l = first; l <= last && l < m_dev_blocks;) {
+        if (pairs && l >= pairs->first && l + 1 <= pairs->last && l + 1 <= last) {
+            // A pair with a bad block in it is left out whole, both its blocks passed.
+            for (;;) {
+                while (k < listed && list[k].bad_blk < p)
+                    k++;
+                if (k >= listed || list[k].bad_blk > p + 1)
+                    break;
+                while (k < listed && list[k].bad_blk <= p + 1)
+                    k++;
+                pass(p);
+                pass(p + 1);
+                p += 2;
+            }
+            place(l, p);
+            place(l + 1, p + 1);
+            l += 2;
+            p += 2;
+            continue;
+        }
         // The lists are in ascending block order: a run of bad blocks is passed in one step.
         while (k < listed && list[k].bad_blk <= p) {
-            if (list[k].bad_blk == p)
+            if (list[k].bad_blk == p) {
+                pass(p);
                 p++;
+            }
             k++;
         }
-        map[l] = p < m_dev_blocks ? static_cast<u32>(p) : BB_NO_BLOCK;
+        place(l, p);
+        l++;
         p++;
     }
+    return passed;
 }
 
 u16* BadBlockMgr::MarkPatternAlloc(u32 entries, u16 line, const char* file)

@@ -56,9 +56,15 @@
 #include "skip/BBMgrFS.h"
 #include "skip/BBMgr_MODE4.h"
 #include "skip/BBMgr_MODE5.h"
+#include "skip/BBMgr_PhoenixSkipType.h"
 #include "skip/BBMgr_ReadBack.h"
+#include "skip/BBMgr_SkipMPF.h"
+#include "skip/BBMgr_SkipMPF_No_OMAP.h"
+#include "skip/BBMgr_SkipMPF_OMAP.h"
+#include "skip/BBMgr_SkipMPF_V21.h"
 #include "skip/BBMgr_Skip_HCC_EFFS.h"
 #include "skip/BBMgr_Skip_PalmOne.h"
+#include "skip/BBMgr_XLoader_Skip.h"
 #include "skip/BBMgr_ZoneSkip.h"
 
 namespace bbm {
@@ -78,6 +84,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {53, "Techsonic Mode4 style", &typeid(BBMgr_MODE4), {}},
         {54, "1000 Logical Block Skip 2.0", &typeid(BBMgr_2_1000_LogBlock_Skip), {}},
         {60, "Skip with Specail Bad Block Mark", &typeid(BBMgr_Skip_BBMark), {}},
+        {66, "Skip with Partition style", &typeid(BBMgr_SkipMPF), {}},
         {72, "Techsonic Mode5 style", &typeid(BBMgr_MODE5), {}},
         {76, "Datalight FlashFX Pro 3.0", &typeid(BBMgrDatalight_v3), {}},
         {88, "Skip_Inventec", &typeid(BBMgr_Skip_Inventec), {}},
@@ -85,14 +92,17 @@ const std::vector<SchemeRow>& SchemeRows()
         {98, "Skip Bad Blocks for MLC", &typeid(BBMgr_Skip_MLC), {}},
         {105, "Marvell File System", &typeid(BBMgr_Marvell), {}},
         {107, "Skip Bad Blocks within PrivateArea", &typeid(BBMgr_Skip_PRA), {}},
+        {114, "X-Loader Skip", &typeid(BBMgr_XLoader_Skip), {}},
         {115, "Qualcomm Multiple Partition v2.1", &typeid(BBMgr_QualcommMPF_21), {}},
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), {}},
+        {120, "Skip with Partition style", &typeid(BBMgr_SkipMPF_OMAP), {}},
         {127, "PAN No Map style", &typeid(BBMgrPAN_No_Map), {}},
         {136, "Infinion Multiple Partitions style", &typeid(BBMgr_InfinionMPF), {}},
         {138, "Skip bad blocks MLC2", &typeid(BBMgr_Skip_MLC2), {}},
         {139, "Skip bad blocks MLC3", &typeid(BBMgr_Skip_MLC3), {}},
         {140, "BBM_ReadBack", &typeid(BBMgr_ReadBack), {}},
         {146, "EMP File System for SDKR2A", &typeid(BBMgr_EMP_SDKR2A), {}},
+        {149, "Skip with Partition style", &typeid(BBMgr_SkipMPF_No_OMAP), {}},
         {150, "Magellan Navigation large blocks", &typeid(BBMgr_Magellan_Nav_Skip), {}},
         {153, "Multiple Parition Skip for MLC", &typeid(BBMgr_SkipMPF_MLC), {}},
         {154, "Humax Multiple Partition style", &typeid(BBMgr_HumaxHDRMPF), {}},
@@ -106,9 +116,11 @@ const std::vector<SchemeRow>& SchemeRows()
         {186, "Skip bad blocks MLC5", &typeid(BBMgr_Skip_MLC5), {}},
         {190, "Harman Multiple Partition style", &typeid(BBMgr_HarmanMPF), {}},
         {192, "Skip With Monahans ECC", &typeid(BBMgr_Skip_Monahans_ECC), {}},
+        {203, "Mixed style Multiple Partition", &typeid(BBMgr_PhoenixSkipType), {}},
         {210, "Datalight FlashFX Pro 4.1", &typeid(BBMgrDatalight_v41), {}},
         {212, "FlashFX Pro 4.1 with OMAP", &typeid(BBMgrDatalight_v41_OMAP), {}},
         {214, "MTK_MTD_MP", &typeid(BBMgr_TD_HIFFS), {}},
+        {215, "Skip with Partition V21 style", &typeid(BBMgr_SkipMPF_V21), {}},
         {217, "Qualcomm Multiple Partition style", &typeid(BBMgr_Skip_MPF_OMAP), {}},
         {221, "Harman Multiple Partition V2 style", &typeid(BBMgr_HarmanMPF_V2), {}},
         {231, "QMP with BRCM ECC", &typeid(BBMgr_QMP_BRCM_ECC), {}},

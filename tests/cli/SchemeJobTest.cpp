@@ -1,8 +1,9 @@
-// The table schemes and the settings-defined partition-skip family run as an operator runs
-// them: with their required settings a small job on four sockets passes on every socket the
-// scheme keeps; without them the job ends at Initialize with the scheme's error in one line.
-// A layout that writes a page of its own over the image's takes an image that leaves those
-// bytes erased, and ends the job with its error when they hold data.
+// The table schemes, the settings-defined partition-skip family and the other skip and
+// partition-skip schemes run as an operator runs them: with their required settings a small
+// job on four sockets passes on every socket the scheme keeps; without them the job ends at
+// Initialize with the scheme's error in one line. A layout that writes a page of its own over
+// the image's takes an image that leaves those bytes erased, and ends the job with its error
+// when they hold data.
 #include "CliRig.h"
 #include "common/RigHelpers.h"
 
@@ -60,6 +61,21 @@ std::vector<std::string> V21Missing(const char* file, const char* setting)
 {
     return {"Initialize ended with error 553, line ", std::string(" of ") + file + ": Missing parameter: " + setting + "\n"};
 }
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// One SMP partition of blocks 0 to 9 (pages 0 to 639) holding the image's 4 blocks.
+const std::vector<std::string> kSmpOne = {"SMP Partition Number=1", "SMP Partition 1 Start=0",
+                                          "SMP Partition 1 End=639", "SMP Partition 1 Length=256"};
+// A boot partition of blocks 0 and 1, then blocks 2 to 9 holding image blocks 2 and 3.
+const std::vector<std::string> kSmpBoot = {
+    "SMP Partition Number=2",      "SMP Partition 1 Start=0",  "SMP Partition 1 End=127",
+    "SMP Partition 1 Length=64",   "SMP Partition 2 Start=128", "SMP Partition 2 End=639",
+    "SMP Partition 2 Length=128"};
 
 // The family's sixteen partitions: the image's four blocks in the first, the others unused.
 std::vector<std::string> FamilySets(u32 id, const std::string& prefix)
@@ -211,6 +227,49 @@ std::vector<SchemeJob> SchemeJobs()
                   {"Bad block handling type=140", "BBM RB: BB Mark Style=3"},
                   2,
                   {" of BBMgr_ReadBack.cpp: 'BBM RB: BB Mark Location' missed\n"}},
+        SchemeJob{"66 with its partitions", Joined({"Bad block handling type=66"}, kSmpOne), 0, {kPass}},
+        SchemeJob{"66 without them",
+                  {"Bad block handling type=66"},
+                  2,
+                  {"Initialize ended with error 553, line 271 of BBMgr_SkipMPF.cpp: Missing parameter: SMP Partition "
+                   "Number\n"}},
+        SchemeJob{"215 with its partitions and a special range",
+                  Joined({"Bad block handling type=215", "SWP: Special Range Start Block=0",
+                          "SWP: Special Range End Block=3"},
+                         kSmpOne),
+                  0,
+                  {kPass}},
+        SchemeJob{"215 with a special range of an odd number of blocks",
+                  Joined({"Bad block handling type=215", "SWP: Special Range End Block=599"}, kSmpOne),
+                  2,
+                  {"Initialize ended with error 553, line 202 of BBMgr_SkipMPF_V21.cpp: The special Range must have "
+                   "even number of blocks!\n"}},
+        SchemeJob{"120 with a boot partition", Joined({"Bad block handling type=120"}, kSmpBoot), 0, {kPass}},
+        SchemeJob{"120 without a partition",
+                  {"Bad block handling type=120", "SMP Partition Number=0"},
+                  2,
+                  {"of BBMgr_SkipMPF_OMAP.cpp: Unexpected setting for SMP Partition Number\n"}},
+        SchemeJob{"149 with a boot partition", Joined({"Bad block handling type=149"}, kSmpBoot), 0, {kPass}},
+        SchemeJob{"149 without its partitions",
+                  {"Bad block handling type=149"},
+                  2,
+                  {"Initialize ended with error 553, line 221 of BBMgr_SkipMPF_No_OMAP.cpp: Missing parameter: SMP "
+                   "Partition Number\n"}},
+        SchemeJob{"114 with its partitions", FamilySets(114, "QMP"), 0, {kPass}},
+        SchemeJob{"114 without them",
+                  {"Bad block handling type=114"},
+                  2,
+                  {"Initialize ended with error 553, line 179 of BBMgr_GenericMPF.h: Missing parameter: QMP Partition 1 "
+                   "Start\n"}},
+        SchemeJob{"203", {"Bad block handling type=203"}, 0, {kPass}},
+        SchemeJob{"203 with a small file system",
+                  {"Bad block handling type=203", "Phoenix FileSystem Partition Length=10"},
+                  0,
+                  {kPass}},
+        SchemeJob{"203 with a file system longer than its partition",
+                  {"Bad block handling type=203", "Phoenix FileSystem Partition Length=1017"},
+                  2,
+                  {"of BBMgr_PhoenixSkipType.cpp: Unexpected setting for Phoenix FileSystem Partition Length\n"}},
     };
     const struct {
         u32 id;

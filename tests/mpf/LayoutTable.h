@@ -95,39 +95,44 @@ inline std::vector<std::string> operator+(std::vector<std::string> a, const std:
     return a;
 }
 
-// Sixteen partitions of 64 blocks, each with 60 image blocks.
-inline std::vector<Part> SixteenParts()
+// `count` partitions of `size` blocks from block 0 on, each with `length` image blocks.
+inline std::vector<Part> EvenParts(u32 count, u32 size, u32 length)
 {
     std::vector<Part> p;
-    for (u32 i = 0; i < 16; i++)
-        p.push_back({64 * i, 64 * i + 63, 60});
+    for (u32 i = 0; i < count; i++)
+        p.push_back({size * i, size * i + size - 1, length});
     return p;
 }
 
-inline std::vector<Span> SixteenSelected()
+inline std::vector<Span> EvenSelected(u32 count, u32 size, u32 length)
 {
     std::vector<Span> r;
-    for (u32 i = 0; i < 16; i++)
-        r.push_back({64 * i, 60});
+    for (u32 i = 0; i < count; i++)
+        r.push_back({size * i, length});
     return r;
 }
 
-// Their places on a socket with bad blocks 963 and 1020, both in the last partition.
-inline std::vector<Seg> SixteenPlaces()
+// Their places on a socket whose bad blocks all lie in the last partition: the others in
+// place, then the last partition's segments.
+inline std::vector<Seg> EvenPlaces(u32 count, u32 size, u32 length, const std::vector<Seg>& last)
 {
     std::vector<Seg> p;
-    for (u32 i = 0; i < 15; i++)
-        p.push_back({64 * i, 60, 64 * i});
-    p.push_back({960, 3, 960});
-    p.push_back({963, 56, 964});
-    p.push_back({1019, 1, 1021});
+    for (u32 i = 0; i + 1 < count; i++)
+        p.push_back({size * i, length, size * i});
+    p.insert(p.end(), last.begin(), last.end());
     return p;
 }
 
 inline std::vector<LayoutCase> FamilyLayoutCases();
 
+} // namespace mpf
+
+#include "SmpLayoutRows.h"
+
+namespace mpf {
+
 // The rows of the partition schemes of their own, then the family's.
-inline std::vector<LayoutCase> LayoutCases()
+inline std::vector<LayoutCase> BaseLayoutCases()
 {
     const u32 N = NO_BLOCK;
     std::vector<LayoutCase> rows = {
@@ -181,10 +186,10 @@ inline std::vector<LayoutCase> LayoutCases()
          {}},
         {"26: all sixteen partitions used, the last one's spare blocks at the device end",
          26,
-         Parts16(SixteenParts()),
+         Parts16(EvenParts(16, 64, 60)),
          {{}, {}, {}, {963, 1020}},
-         SixteenSelected(),
-         {{}, {}, {}, SixteenPlaces()},
+         EvenSelected(16, 64, 60),
+         {{}, {}, {}, EvenPlaces(16, 64, 60, {{960, 3, 960}, {963, 56, 964}, {1019, 1, 1021}})},
          0,
          0,
          {},
@@ -649,16 +654,20 @@ inline std::vector<FamilyLayout> FamilyLayouts()
          {},
          {}},
         {"all sixteen partitions, the last one's spare blocks at the device end",
-         SixteenParts(),
+         EvenParts(16, 64, 60),
          {{}, {}, {}, {963, 1020}},
-         SixteenSelected(),
-         {{}, {}, {}, SixteenPlaces()},
+         EvenSelected(16, 64, 60),
+         {{}, {}, {}, EvenPlaces(16, 64, 60, {{960, 3, 960}, {963, 56, 964}, {1019, 1, 1021}})},
          0,
          {},
          // The last partition's spare blocks stay selected; on the socket with two bad
          // blocks there, the last two have no place.
          {{1020, 4}},
-         {{}, {}, {}, Join(SixteenPlaces(), {{1020, 2, 1022}, {1022, 1, N}, {1023, 1, N}})},
+         {{},
+          {},
+          {},
+          Join(EvenPlaces(16, 64, 60, {{960, 3, 960}, {963, 56, 964}, {1019, 1, 1021}}),
+               {{1020, 2, 1022}, {1022, 1, N}, {1023, 1, N}})},
          {}},
         {"small partitions for a whole job, one socket short in the first",
          {{1, 6, 4}, {8, 15, 5}, {17, 22, 3}},
@@ -731,6 +740,15 @@ inline std::vector<LayoutCase> FamilyLayoutCases()
     return out;
 }
 
+// The rows of every partition layout.
+inline std::vector<LayoutCase> LayoutCases()
+{
+    std::vector<LayoutCase> rows = BaseLayoutCases();
+    for (const LayoutCase& c : SmpLayoutCases())
+        rows.push_back(c);
+    return rows;
+}
+
 // The case's selected blocks below `walked`, the blocks the algorithm goes through.
 inline std::vector<u32> SelectedBelow(const LayoutCase& c, u32 walked)
 {
@@ -755,6 +773,18 @@ inline std::vector<u32> ExpectedPlaces(const LayoutCase& c, int d, const std::ve
                 expected[s.logical + i] = s.physical + i;
     }
     return expected;
+}
+
+// The image block whose data logical block l holds: scheme 120 writes image block 0, its boot
+// loader, into every block of its boot partition (blocks up to its End).
+inline u32 ImageBlockOf(const LayoutCase& c, u32 l)
+{
+    if (c.id != 120)
+        return l;
+    for (const auto& s : c.settings)
+        if (s.first == "SMP Partition 1 End")
+            return l <= s.second / kPagesPerBlock ? 0 : l;
+    return l;
 }
 
 } // namespace mpf

@@ -23,6 +23,8 @@ TEST_P(LayoutRow, SelectionPlacesAndRejectedSockets)
     host.SetDutsInJob(c.dutsInJob);
     host.BeginCycle();
     host.ClearEventLog();
+    // A block of image: the boot-loader layouts copy the first one.
+    host.SetImage(std::vector<u8>(64 * 2112, 0x5A));
     ASSERT_NE(Start(c.id, c.settings), nullptr);
     EXPECT_EQ(Selected(), Blocks(c.selected));
 
@@ -46,6 +48,7 @@ TEST_P(LayoutRow, SelectionPlacesAndRejectedSockets)
                 continue;
             }
             EXPECT_EQ(map[l], expected[l]) << "logical " << l;
+            // A socket that sits the block out, or is out of the job, holds nothing of it.
             if ((c.rejected & (1u << d)) || map[l] == NO_BLOCK)
                 continue;
             // A socket that holds the image holds each block once, never on a bad block.
@@ -75,7 +78,14 @@ TEST_F(Layouts, SelectionCommits)
         {116, Parts16({{0, 9, 10}}), 1},
         {115, Parts21({{0, 9, 10}}, 0), 1},
         {9, {}, 0},
+        {66, SmpBlocks({{0, 9, 10}, {20, 29, 5}}), 1},
+        {215, SmpBlocks({{0, 9, 10}}), 1},
+        {120, SmpBlocks({{0, 9, 5}, {20, 29, 5}}), 1},
+        {149, SmpBlocks({{0, 9, 5}, {20, 29, 5}}), 1},
+        {114, Parts16({{0, 9, 10}}), 1},
+        {203, {}, 1},
     };
+    host.SetImage(std::vector<u8>(64 * 2112, 0x5A));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         const u32 before = host.Commits();

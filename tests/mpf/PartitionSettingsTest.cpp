@@ -1,6 +1,6 @@
 // The partition schemes' settings: refused values with their errors, the special bad-block
 // mark patterns, the alias IDs, the block counts and the host memory they take and return.
-#include "MpfRig.h"
+#include "LayoutTable.h"
 
 #include "common/RigHelpers.h"
 
@@ -8,6 +8,7 @@
 #include "BBMgr_QualcommEFS.h"
 #include "BBMgr_QualcommMPF.h"
 #include "BBMgr_QualcommMPF_21.h"
+#include "skip/BBMgr_XLoader_Skip.h"
 
 #include <map>
 #include <typeinfo>
@@ -48,6 +49,11 @@ std::vector<ErrorCase> InitializeErrors()
     const char* multi = "BBMgr_QualcommMultiFormat_21.cpp";
     const char* maxbb = "BBMgr_QualcommMPF_21_MaxBB.cpp";
     const char* l300 = "BBMgr_NC_L300_04.cpp";
+    const Settings twoSmp = SmpBlocks({{0, 99, 90}, {100, 199, 90}});
+    const char* smp = "BBMgr_SkipMPF.cpp";
+    const char* v21 = "BBMgr_SkipMPF_V21.cpp";
+    const char* omap = "BBMgr_SkipMPF_OMAP.cpp";
+    const char* noOmap = "BBMgr_SkipMPF_No_OMAP.cpp";
     return {
         // 26
         {"26 missing End", 26, one16, {"QMP Partition 3 End"}, 0, 0, 553, 245, mpf,
@@ -195,6 +201,82 @@ std::vector<ErrorCase> InitializeErrors()
          0, 0, 553, 0, efs, Unexpected("EFS: Boot/Code Partition Size")},
         {"9 code region larger than the device", 9, {{"EFS: Boot/Code Partition Size", 1025}}, {}, 0, 0, 553, 0, efs,
          Unexpected("EFS: Boot/Code Partition Size")},
+        // 66
+        {"66 missing count", 66, twoSmp, {"SMP Partition Number"}, 0, 0, 553, 271, smp,
+         "Missing parameter: SMP Partition Number"},
+        {"66 missing Start", 66, twoSmp, {"SMP Partition 2 Start"}, 0, 0, 553, 277, smp,
+         "Missing parameter: SMP Partition 2 Start"},
+        {"66 missing End", 66, twoSmp, {"SMP Partition 1 End"}, 0, 0, 553, 278, smp,
+         "Missing parameter: SMP Partition 1 End"},
+        {"66 missing Length", 66, twoSmp, {"SMP Partition 2 Length"}, 0, 0, 553, 279, smp,
+         "Missing parameter: SMP Partition 2 Length"},
+        {"66 End in the block at the device size", 66, SmpPages({{0, 65536, 64}}), {}, 0, 0, 553, 300, smp,
+         "Partition End Address exceeds device size."},
+        {"66 32-bit bus", 66, twoSmp, {}, 32, 512, 553, 447, smp, "device data width specified niether 16 nor 8!?"},
+        {"66 more partitions than it holds", 66, twoSmp + Settings{{"SMP Partition Number", 29}}, {}, 0, 0, 553, 0, smp,
+         Unexpected("SMP Partition Number")},
+        {"66 partitions out of order", 66, SmpBlocks({{100, 199, 10}, {0, 99, 10}}), {}, 0, 0, 553, 0, smp,
+         Unexpected("SMP Partition 2 Start")},
+        {"66 partitions sharing a block", 66, SmpBlocks({{0, 99, 10}, {99, 199, 10}}), {}, 0, 0, 553, 0, smp,
+         Unexpected("SMP Partition 2 Start")},
+        {"66 no partitions", 66, SmpPages({}), {}, 0, 0, 553, 0, smp, Unexpected("SMP Partition Number")},
+        {"66 Start past its End", 66, SmpPages({{640, 639, 64}}), {}, 0, 0, 553, 0, smp,
+         Unexpected("SMP Partition 1 Length")},
+        {"66 image data past the device", 66, SmpBlocks({{1000, 1023, 25}}), {}, 0, 0, 553, 0, smp,
+         Unexpected("SMP Partition 1 Length")},
+        {"66 a Length of pages that would wrap when rounded up", 66, SmpPages({{0, 6399, 0xFFFFFFFF}}), {}, 0, 0, 553,
+         0, smp, Unexpected("SMP Partition 1 Length")},
+        {"66 mark offset on the pattern's end", 66,
+         twoSmp + Settings{{"Special BB Mark Valid", 1}, {"Bad Block Marker Offset", 63}}, {}, 0, 0, 553, 0, smp,
+         Unexpected("Bad Block Marker Offset")},
+        // 215
+        {"215 special range of an odd number of blocks", 215, twoSmp + SpecialRange(10, 18), {}, 0, 0, 553, 202, v21,
+         "The special Range must have even number of blocks!"},
+        {"215 special range ending before it starts", 215, twoSmp + SpecialRange(20, 10), {}, 0, 0, 553, 202, v21,
+         "The special Range must have even number of blocks!"},
+        {"215 missing count", 215, twoSmp, {"SMP Partition Number"}, 0, 0, 553, 297, v21,
+         "Missing parameter: SMP Partition Number"},
+        {"215 missing Start", 215, twoSmp, {"SMP Partition 1 Start"}, 0, 0, 553, 303, v21,
+         "Missing parameter: SMP Partition 1 Start"},
+        {"215 missing End", 215, twoSmp, {"SMP Partition 2 End"}, 0, 0, 553, 304, v21,
+         "Missing parameter: SMP Partition 2 End"},
+        {"215 missing Length", 215, twoSmp, {"SMP Partition 1 Length"}, 0, 0, 553, 305, v21,
+         "Missing parameter: SMP Partition 1 Length"},
+        {"215 End in the block at the device size", 215, SmpBlocks({{0, 1024, 90}}), {}, 0, 0, 553, 326, v21,
+         "Partition End Address exceeds device size."},
+        {"215 32-bit bus", 215, twoSmp, {}, 32, 512, 553, 473, v21, "device data width specified niether 16 nor 8!?"},
+        // 120
+        {"120 no partitions", 120, SmpPages({}), {}, 0, 0, 553, 0, omap, Unexpected("SMP Partition Number")},
+        {"120 more than 16 partitions", 120, twoSmp + Settings{{"SMP Partition Number", 17}}, {}, 0, 0, 553, 0, omap,
+         Unexpected("SMP Partition Number")},
+        {"120 missing count", 120, twoSmp, {"SMP Partition Number"}, 0, 0, 553, 225, omap,
+         "Missing parameter: SMP Partition Number"},
+        {"120 missing Start", 120, twoSmp, {"SMP Partition 2 Start"}, 0, 0, 553, 231, omap,
+         "Missing parameter: SMP Partition 2 Start"},
+        {"120 missing End", 120, twoSmp, {"SMP Partition 1 End"}, 0, 0, 553, 232, omap,
+         "Missing parameter: SMP Partition 1 End"},
+        {"120 missing Length", 120, twoSmp, {"SMP Partition 2 Length"}, 0, 0, 553, 233, omap,
+         "Missing parameter: SMP Partition 2 Length"},
+        {"120 End in the block at the device size", 120, SmpBlocks({{0, 1024, 90}}), {}, 0, 0, 553, 254, omap,
+         "Partition End Address exceeds device size."},
+        {"120 partitions sharing a block", 120, SmpBlocks({{0, 9, 5}, {9, 99, 10}}), {}, 0, 0, 553, 0, omap,
+         Unexpected("SMP Partition 2 Start")},
+        // 149
+        {"149 missing count", 149, twoSmp, {"SMP Partition Number"}, 0, 0, 553, 221, noOmap,
+         "Missing parameter: SMP Partition Number"},
+        {"149 missing Start", 149, twoSmp, {"SMP Partition 1 Start"}, 0, 0, 553, 227, noOmap,
+         "Missing parameter: SMP Partition 1 Start"},
+        {"149 missing End", 149, twoSmp, {"SMP Partition 2 End"}, 0, 0, 553, 228, noOmap,
+         "Missing parameter: SMP Partition 2 End"},
+        {"149 missing Length", 149, twoSmp, {"SMP Partition 1 Length"}, 0, 0, 553, 229, noOmap,
+         "Missing parameter: SMP Partition 1 Length"},
+        {"149 End in the block at the device size", 149, SmpBlocks({{0, 1024, 90}}), {}, 0, 0, 553, 250, noOmap,
+         "Partition End Address exceeds device size."},
+        {"149 more than 16 partitions", 149, twoSmp + Settings{{"SMP Partition Number", 17}}, {}, 0, 0, 553, 0, noOmap,
+         Unexpected("SMP Partition Number")},
+        // 203
+        {"203 file system longer than its partition", 203, {{"Phoenix FileSystem Partition Length", 1017}}, {}, 0, 0,
+         553, 0, "BBMgr_PhoenixSkipType.cpp", Unexpected("Phoenix FileSystem Partition Length")},
     };
 }
 
@@ -213,9 +295,10 @@ void ExpectRaised(const sim::HostError& e, const ErrorCase& c)
 Settings OnePartition(u32 id)
 {
     switch (id) {
-    case 9: return {};
+    case 9: case 203: return {};
     case 115: case 182: case 298: case 306: return Parts21({{0, 99, 90}}, 0);
     case 316: return Parts21({{0, 99, 90}}, 0) + Attributes({5});
+    case 66: case 120: case 149: case 215: return SmpBlocks({{0, 99, 90}});
     default: return Parts16({{0, 99, 90}});
     }
 }
@@ -314,6 +397,7 @@ TEST_F(Settings_, SpecialMarkPatterns)
     const Settings one16 = Parts16({{0, 99, 90}});
     const Settings one21 = Parts21({{0, 99, 90}}, 0);
     const Settings valid = {{"Special BB Mark Valid", 1}};
+    const Settings oneSmp = OnePartition(66);
     const MarkCase cases[] = {
         {"26 this device", 26, one16, 8, 2048, 64, true, {{0, 3}}, 64},
         {"26 this device, a valid offset", 26, one16 + valid + Settings{{"Bad Block Marker Offset", 5}}, 8, 2048, 64,
@@ -352,6 +436,13 @@ TEST_F(Settings_, SpecialMarkPatterns)
         {"116 this device: built, not offered", 116, one16, 8, 2048, 64, false, {{0, 3}, {5, 3}}, 7},
         {"116 x8 small page", 116, one16, 8, 512, 16, true, {{0, 3}, {5, 3}}, 7},
         {"116 x16 small page", 116, one16, 16, 256, 8, true, {{0, 1}, {5, 1}}, 7},
+        {"66 this device", 66, oneSmp, 8, 2048, 64, true, {{0, 3}}, 64},
+        {"66 this device, a valid offset", 66, oneSmp + valid + Settings{{"Bad Block Marker Offset", 9}}, 8, 2048, 64,
+         true, {{0, 3}, {9, 3}}, 64},
+        {"66 x8 small page: 64 entries still", 66, oneSmp, 8, 512, 16, true, {{0, 3}, {5, 3}}, 64},
+        {"66 x16, mask 2", 66, oneSmp + valid + Settings{{"Bad Block Marker Offset", 2}, {"Bad Block Mark Masks", 2}},
+         16, 1024, 32, true, {{0, 5}, {2, 5}}, 64},
+        {"215 this device", 215, oneSmp, 8, 2048, 64, true, {{0, 3}}, 64},
     };
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -372,17 +463,25 @@ TEST_F(Settings_, SpecialMarkPatterns)
     }
 }
 
-TEST_F(Settings_, TheEfsLayoutHasNoSpecialMark)
+TEST_F(Settings_, LayoutsWithoutASpecialMark)
 {
-    ASSERT_NE(Start(9, {}), nullptr);
-    EXPECT_FALSE(scheme->HasSpecialBBmark());
-    EXPECT_EQ(scheme->GetSpecialBBmark(), nullptr);
+    host.SetImage(std::vector<u8>(64 * 2112, 0x5A));
+    for (u32 id : {9u, 120u, 149u, 203u}) {
+        SCOPED_TRACE(id);
+        const Settings s = OnePartition(id);
+        ASSERT_NE(Start(id, s), nullptr);
+        EXPECT_FALSE(scheme->HasSpecialBBmark());
+        EXPECT_EQ(scheme->GetSpecialBBmark(), nullptr);
+        scheme->DeleteObj();
+        scheme = nullptr;
+        Clear(s);
+    }
 }
 
 // A later Initialize keeps the pattern it has, whatever the mark settings say by then.
 TEST_F(Settings_, ASecondInitializeKeepsThePattern)
 {
-    for (u32 id : {26u, 115u, 116u, 182u, 298u, 306u, 316u}) {
+    for (u32 id : {26u, 115u, 116u, 182u, 298u, 306u, 316u, 66u, 215u}) {
         SCOPED_TRACE(id);
         const Settings s = OnePartition(id);
         ASSERT_NE(Start(id, s), nullptr);
@@ -411,7 +510,10 @@ TEST_F(Settings_, BlocksWalked)
         u32 walked;
     } cases[] = {
         {26, 1024, 1024}, {26, 900, 1024}, {115, 900, 1024}, {116, 900, 1024}, {9, 1024, 1004}, {9, 900, 900},
+        {66, 900, 1024},  {215, 900, 1024}, {120, 900, 1024}, {149, 900, 1024}, {114, 900, 1024}, {203, 1024, 1024},
+        {203, 900, 900},
     };
+    host.SetImage(std::vector<u8>(64 * 2112, 0x5A));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " image " + std::to_string(c.imgBlocks));
         const Settings s = OnePartition(c.id);
@@ -428,7 +530,8 @@ TEST_F(Settings_, BlocksWalked)
 // allocated, and what was taken before it goes back with the scheme.
 TEST_F(Settings_, EachFailedHostAllocationIsRefused)
 {
-    for (u32 id : {26u, 115u, 116u, 9u, 182u, 298u, 306u, 316u}) {
+    host.SetImage(std::vector<u8>(64 * 2112, 0x5A));
+    for (u32 id : {26u, 115u, 116u, 9u, 182u, 298u, 306u, 316u, 66u, 215u, 120u, 149u, 203u}) {
         const Settings s = OnePartition(id);
         AllocationFailuresRefused(id, s);
         Clear(s);
@@ -455,6 +558,7 @@ TEST_F(Settings_, AliasesBuildTheirClass)
         {293, "QMP with Partial OOB Region", &typeid(BBMgr_QualcommMPF_21), 115},
         {9, "Qualcomm MSM6100 EFS style", &typeid(BBMgr_QualcommEFS), 9},
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), 116},
+        {114, "X-Loader Skip", &typeid(BBMgr_XLoader_Skip), 116},
     };
     const BlockList bad[4] = {{3, 40}, {}, {7}, {}};
     std::map<u32, std::vector<std::vector<u32>>> layouts; // per base ID: selection, then four maps

@@ -155,7 +155,7 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
                 if (places[l] == mpf::NO_BLOCK)
                     continue;
                 ASSERT_LT(places[l], sim::nand::kBlocks) << "DUT " << d << " logical " << l;
-                holds[places[l]] = l;
+                holds[places[l]] = mpf::ImageBlockOf(*c, l);
             }
         }
         std::vector<PageRun> notProgrammed = jc.blank;
@@ -195,6 +195,13 @@ const char kInPlace182[] =
     "182: partition 0 in place up to its End block, a bad block there left out; the others skip";
 const char kBlock7182[] = "182: block 7 bad fails the socket once for each partition from 1 on";
 const char kEfs9[] = "9: a small code region and padding, the EFS device start bad on one socket";
+const char kGap66[] = "66: a gap between two partitions, exactly the spare blocks bad, one more drops the socket";
+const char kPairs215[] = "215: a bad pair, a bad half of a pair and a bad block after the range";
+const char kPairLoss215[] = "215: the blocks the pairs lose count against the spare blocks";
+const char kBoot120[] = "120: the boot partition's last block deselected, one bad block tolerated, two drop the socket";
+const char kBoot149[] = "149: the boot partition keeps its selection, a block past its good ones has no place";
+const char kSmall203[] = "203: a small file system, bad blocks in both partitions";
+
 const char kFamilySmall[] = "small partitions for a whole job, one socket short in the first";
 const char kPageCounts221[] = "221: six partitions with page counts for the fifth and sixth";
 
@@ -220,6 +227,14 @@ std::vector<JobCase> JobCases()
         Job(kMax316, 38, "HostDriven", progver::FPGA_STANDARD),
         Job(kInPlace182, 26),
         Job(kBlock7182, 45),
+        Job(kGaps116, 14, "AsId114", ENGINE, 114),
+        Job(kGap66, 40),
+        Job(kPairs215, 40),
+        Job(kPairLoss215, 40),
+        Job(kBoot120, 30),
+        Job(kBoot120, 30, "HostDriven", progver::FPGA_STANDARD),
+        Job(kBoot149, 30),
+        Job(kSmall203, 14),
     };
     for (const mpf::FamilyMember& m : mpf::FamilyMembers()) {
         JobCase j = Job(mpf::FamilyWhat(m.id, kFamilySmall), 20);

@@ -81,6 +81,11 @@ struct ProgVerRig : coretest::CoreRig {
     // test failure) when either raised.
     bool InitializeAndPowerUp()
     {
+        // The host holds the image from the job's start: a scheme may copy from it at
+        // Initialize. It is made again once the algorithm knows where the marks go.
+        if (!alg)
+            Create();
+        MakeImage();
         sim::CallResult r = Initialize();
         EXPECT_FALSE(r.raised) << r.error.text;
         if (r.raised)
