@@ -25,9 +25,11 @@
 #include "BBMgr_QualcommMPF.h"
 #include "BBMgr_QualcommMPF_21.h"
 #include "BBMgr_Skip.h"
+#include "bbt/BBMgr_MP_BBT_with_12BitECC.h"
 #include "bbt/BBMgr_MTK6516.h"
 #include "bbt/BBMgr_Reserve_BBT.h"
 #include "bbt/BBMgr_Skip_BBT.h"
+#include "bbt/BBMgr_Skip_BBT_with_7ByteECC.h"
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
@@ -142,6 +144,8 @@ const std::vector<SchemeRow>& SchemeRows()
         {296, "MP with MX6 BCH ECC", &typeid(BBMgr_QualcommMPF), {}},
         {298, "QMP v21 En with BB Limitation", &typeid(BBMgr_QMP_v21_En_with_BB_Limitation), {}},
         {299, "Skip Bad Blocks with ECC", &typeid(BBMgr_Skip), {}},
+        {302, "MP BBT with 12BitECC", &typeid(BBMgr_MP_BBT_with_12BitECC), {}},
+        {305, "Skip BBT With 7ByteECC", &typeid(BBMgr_SkipWithBBT7ByteECC), {}},
         {306, "Qualcomm Multi PartFormat 2.1", &typeid(BBMgr_QualcommMultiFormat_21), {}},
         {311, "Skip BCH4", &typeid(BBMgr_Skip_BCH4), {}},
         {315, "Skip BB With Hamming Ecc", &typeid(BBMgr_Skip), {}},

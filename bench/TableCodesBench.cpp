@@ -1,0 +1,53 @@
+// Time of the table pages' BCH codes: BCH-12 over the four 518-byte chunks of scheme 302's
+// table page, and the seven-byte BCH-4 over the four 520-byte areas of a 2112-byte page.
+#include "bbt/BCH12.h"
+#include "bbt/SevenByteEcc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<u8> Page(u32 bytes)
+{
+    std::vector<u8> page(bytes);
+    u32 x = 11;
+    for (u8& b : page) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<u8>(x >> 16);
+    }
+    return page;
+}
+
+void BM_Bch12TablePage(benchmark::State& state)
+{
+    const std::vector<u8> page = Page(2176);
+    u8 code[4][BCH12::CODE_BYTES];
+    for (auto _ : state) {
+        for (u32 c = 0; c < 4; c++)
+            BCH12::Encode(&page[538 * c], code[c]);
+        benchmark::DoNotOptimize(code);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * BCH12::MESSAGE_BYTES);
+}
+BENCHMARK(BM_Bch12TablePage);
+
+void BM_SevenByteEccPage(benchmark::State& state)
+{
+    const std::vector<u8> page = Page(2112);
+    u8 code[4][7];
+    for (auto _ : state) {
+        for (u32 c = 0; c < 4; c++)
+            SevenByteEcc(&page[528 * c], 520, code[c]);
+        benchmark::DoNotOptimize(code);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * 520);
+}
+BENCHMARK(BM_SevenByteEccPage);
+
+} // namespace
+
+BENCHMARK_MAIN();
