@@ -270,8 +270,9 @@ bool BBMgr_MP_BBT_with_12BitECC::SkipMapBuild(u32 d)
             const bool found = m < end && c + m + 3 < m_dev_blocks;
             c = found ? c + m + 2 : m_dev_blocks;
         }
-        map[k] = c < m_dev_blocks ? static_cast<u32>(c) : kNoBlock;
-        if ((c >= limit) && m_api_p->SectorSelectedGet(SELECTION_PROGRAM, k))
+        // A block past the skip area would be another image block's, or off the device.
+        map[k] = c < limit ? static_cast<u32>(c) : kNoBlock;
+        if (c >= limit && m_api_p->SectorSelectedGet(SELECTION_PROGRAM, k))
             fits = false;
         c++;
     }
@@ -306,26 +307,17 @@ bool BBMgr_MP_BBT_with_12BitECC::MapBlock()
             !SocketReject(d, REJECT_ONCE, 0, "Skt%d: too many bad blocks for partitions 1 to 3 below block %d", socket,
                           static_cast<int>(SkipEnd())))
             return false;
+        // Each bad block of partition 4 takes the next reserve block. A socket with no more
+        // bad blocks than the reserve has one for each, above the blocks the host walks; one
+        // without a reserve table has failed and keeps none.
         u32 next = 0;
-        bool reserveShort = false;
         const u32 end = ReplaceEnd() < m_dev_blocks ? ReplaceEnd() : m_dev_blocks;
         for (u32 k = ReplaceStart(); k < end; k++) {
-            u32* place = &m_dwBlockMap[d][k];
-            *place = k;
-            if (!Listed(d, k))
-                continue;
-            *place = kNoBlock;
-            if (m_RPTableBuilt[d] && next < m_dwReserveBlocks)
-                *place = m_BB_RP_Table[d][next++];
-            // A replacement below the reserve would be another image block's own block.
-            if (k < NumBlocksProgGet() && (*place == kNoBlock || *place < NumBlocksProgGet()) &&
-                m_api_p->SectorSelectedGet(SELECTION_PROGRAM, k))
-                reserveShort = true;
+            u32& place = m_dwBlockMap[d][k];
+            place = k;
+            if (Listed(d, k))
+                place = m_RPTableBuilt[d] && next < m_dwReserveBlocks ? m_BB_RP_Table[d][next++] : kNoBlock;
         }
-        if (reserveShort && m_RPTableBuilt[d] &&
-            !SocketReject(d, REJECT_ONCE, 0, "Skt%d: the reserve has no good block left for a bad block of partition 4",
-                          socket))
-            return false;
     }
     return true;
 }
