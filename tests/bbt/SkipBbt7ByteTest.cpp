@@ -6,7 +6,7 @@
 #include "BbtRig.h"
 
 #include "bbt/BBMgr_Skip_BBT_with_7ByteECC.h"
-#include "bbt/SevenByteEcc.h"
+#include "SevenBytePages.h"
 
 #include <cstring>
 #include <map>
@@ -18,62 +18,9 @@ const char kFile[] = "BBMgr_Skip_BBT_with_7ByteECC.cpp";
 const u32 ID = 305;
 const u32 N = NO_BLOCK;
 
+using sevenbyte::BootPage;
+using sevenbyte::TablePage;
 typedef std::vector<u8> Bytes;
-
-// The image page with the seven-byte code of `len` bytes from `from` written at `at`.
-void Code(Bytes& page, u32 from, u32 len, u32 at) { ASSERT_EQ(SevenByteEcc(&page[from], len, &page[at]), 0); }
-
-// The n-th block (from 0) that is not in the list.
-u32 Skip(const BlockList& bad, u32 n)
-{
-    for (u32 b = 0;; b++)
-        if (std::count(bad.begin(), bad.end(), b) == 0 && n-- == 0)
-            return b;
-}
-
-// A boot page of DUT d as the Part lays it out, from the image's page.
-Bytes BootPage(const Bytes& image, const BlockList& bad, u32 page)
-{
-    Bytes p = image;
-    if (page < 8) {
-        const u32 row = Skip(bad, 1) << 6;
-        p[514] = static_cast<u8>(row);
-        p[515] = static_cast<u8>(row >> 8);
-        p[516] = static_cast<u8>(row >> 16);
-    }
-    p[517] = static_cast<u8>(Skip(bad, 2));
-    p[518] = static_cast<u8>(Skip(bad, 3));
-    if (!std::equal(p.begin() + 514, p.begin() + 519, image.begin() + 514))
-        Code(p, 0, 520, 520);
-    return p;
-}
-
-// Page 0 of table block `block` (2 or 3) of DUT d.
-Bytes TablePage(const Bytes& image, const BlockList& bad, u32 block)
-{
-    Bytes p = image;
-    const u32 other = Skip(bad, block == 2 ? 3 : 2);
-    p[514] = static_cast<u8>(other);
-    p[515] = static_cast<u8>(other >> 8);
-    BlockList sorted = bad;
-    std::sort(sorted.begin(), sorted.end());
-    u32 pos = 0, entries = 0;
-    for (u32 b : sorted) {
-        if (b == 0 || entries == 512)
-            continue;
-        p[pos] = static_cast<u8>(b);
-        p[pos + 1] = static_cast<u8>(b >> 8);
-        pos += 2;
-        entries++;
-        if (pos == 512)
-            pos = 528;
-    }
-    if (pos > 0 || !std::equal(p.begin() + 514, p.begin() + 516, image.begin() + 514))
-        Code(p, 0, 520, 520);
-    if (pos > 512)
-        Code(p, 528, 512, 1041);
-    return p;
-}
 
 struct SevenRig : BbtRig {
     BBMgr_SkipWithBBT7ByteECC* Scheme() { return dynamic_cast<BBMgr_SkipWithBBT7ByteECC*>(scheme); }

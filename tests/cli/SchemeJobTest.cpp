@@ -107,6 +107,13 @@ std::vector<SchemeJob> SchemeJobs()
                   2,
                   {"of BBMgr_Skip_BBT.cpp: Unexpected setting for Special partition end block\n"}},
         SchemeJob{"238", {"Bad block handling type=238"}, 0, {kPass}},
+        SchemeJob{"305", {"Bad block handling type=305"}, 0, {kPass}},
+        // 302 serves 2048 + 128-byte pages only: on this device it always ends at Initialize.
+        SchemeJob{"302",
+                  {"Bad block handling type=302", "MP BBT Totoal Partition:=5"},
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_MP_BBT_with_12BitECC.cpp: Current only support 2048+128 8bit.\n"}},
         SchemeJob{"298", V21(298), 0, {kPass}},
         SchemeJob{"298 with a limit area socket 3 is over",
                   V21(298, {"BBL Partition 1 Start=0", "BBL Partition 1 End=9", "BBL Partition 1 Maximum Num of BB Allowed=1"}),

@@ -1,0 +1,160 @@
+// Scheme 305 as whole jobs on four sockets with different bad blocks: the image stands where
+// the skip puts it, every page of the boot blocks names where logical blocks 1 to 3 lie on
+// that socket, and page 0 of each table block lists the socket's bad blocks, each rewritten
+// area with its seven-byte code. A second job on the same chips ("bad block detection" 2)
+// takes the bad blocks from the tables (a block marked bad since is not seen) and verifies;
+// chips of which one lost its tables end the power up with the mixture's error.
+#include "BbtJobRig.h"
+#include "bbt/SevenBytePages.h"
+#include "core/DebugLog.h"
+
+namespace bbtjob {
+namespace {
+
+const u32 ID = 305;
+const u32 IMAGE_BLOCKS = 6;
+
+struct SevenJob {
+    const char* name;
+    u16 fpga;
+    std::set<u32> bad[4];
+};
+
+void PrintTo(const SevenJob& j, std::ostream* os) { *os << j.name; }
+
+struct SevenJobTest : BbtJobRig, ::testing::WithParamInterface<SevenJob> {
+    void SetUp() override
+    {
+        const SevenJob& sj = GetParam();
+        progver::Job j;
+        j.fpga = sj.fpga;
+        j.scheme = ID;
+        j.blocks = IMAGE_BLOCKS;
+        for (int d = 0; d < 4; ++d)
+            j.bad[d] = sj.bad[d];
+        ASSERT_TRUE(Start(j));
+        LayoutPagesPrepare();
+    }
+
+    // The image as the layout wants it: the boot signature in the boot blocks' first pages,
+    // and the table pages' entries erased with their signature.
+    void LayoutPagesPrepare()
+    {
+        for (u32 b : {0u, 1u})
+            ImagePage(b, 0)[512] = 0xC9;
+        for (u32 b : {2u, 3u}) {
+            u8* p = ImagePage(b, 0);
+            for (u32 i = 0; i < 1040; ++i)
+                if (i < 512 || i >= 528)
+                    p[i] = 0xFF;
+            p[512] = 0xBB;
+            p[513] = 0xFF;
+        }
+        ImageChanged();
+    }
+
+    ChipPages Expected(int d)
+    {
+        const std::set<u32>& bad = GetParam().bad[d];
+        const sevenbyte::BlockList list(bad.begin(), bad.end());
+        ChipPages chip;
+        for (u32 l = 0; l < IMAGE_BLOCKS; ++l) {
+            const u32 b = SkipPlace(bad, l);
+            Holds(chip, b, l);
+            if (l < 2) {
+                for (u32 p = 0; p < PAGES; ++p)
+                    chip[{b, p}] = sevenbyte::BootPage(Image(l, p), list, p);
+            } else if (l < 4) {
+                chip[{b, 0}] = sevenbyte::TablePage(Image(l, 0), list, l);
+            }
+        }
+        return chip;
+    }
+
+    // The same chips in a new job, the module loaded afresh; the power up's result.
+    sim::CallResult SecondJobPowerUp()
+    {
+        Destroy();
+        ResetModule();
+        LM_Phapi::LMRegisterAPI(&Host());
+        Host().SetValue("bad block detection", 2);
+        Host().ClearEventLog();
+        sim::DebugClear();
+        sim::CallResult r = Initialize();
+        EXPECT_FALSE(r.raised) << r.error.text;
+        MakeImage();
+        LayoutPagesPrepare();
+        return Run("PowerUp", [this] {
+            FlashAlg64::ToTWAlgorithm(alg)->PowerUp();
+            return 0;
+        });
+    }
+
+    // The power up's summary of DUT d's bad blocks.
+    std::string SummaryLine(int d)
+    {
+        const std::set<u32>& bad = GetParam().bad[d];
+        char count[8];
+        std::snprintf(count, sizeof count, "<%2d>", static_cast<int>(bad.size()));
+        std::string line = "Skt" + std::to_string(4 - d) + " bad blocks= " + count;
+        for (u32 b : bad)
+            line += " " + std::to_string(b) + ",";
+        return line;
+    }
+};
+
+TEST_P(SevenJobTest, ChipsHoldTheBootAndTablePagesAndASecondJobReadsTheTables)
+{
+    if (HasFatalFailure())
+        return;
+    ProgramVerifyPowerDown();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+    for (int d = 0; d < 4; ++d)
+        ExpectChip(d, Expected(d));
+    ExpectNoViolations();
+
+    // A block marked bad since the first job is not in the table: the second job does not see it.
+    sim::FactoryMark mark;
+    mark.block = 600;
+    rig->Chip(0).AddFactoryBadBlock(mark);
+    sim::CallResult r = SecondJobPowerUp();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_NE(sim::DebugText().find("BB_GetBadBlockInfo(BadBlockInfo_p) return TRUE"), std::string::npos);
+    for (int d = 0; d < 4; ++d)
+        EXPECT_TRUE(EventHas(SummaryLine(d))) << SummaryLine(d);
+    r = Verify();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_EQ(0, r.result);
+    r = PowerDown();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+    ExpectNoViolations();
+}
+
+TEST_P(SevenJobTest, ProgrammedChipsAmongFreshOnesEndThePowerUp)
+{
+    if (HasFatalFailure())
+        return;
+    ProgramVerifyPowerDown();
+    if (HasFatalFailure())
+        return;
+    // DUT 2's table page is gone, as on a fresh chip.
+    const u32 table = SkipPlace(GetParam().bad[2], 2);
+    const Bytes erased(PAGE_BYTES, 0xFF);
+    rig->Chip(2).PokePage(table * PAGES, erased.data());
+    const sim::CallResult r = SecondJobPowerUp();
+    ASSERT_TRUE(r.raised);
+    EXPECT_EQ(r.error.code, 553u);
+    EXPECT_EQ(r.error.message, "Can not put new device and programmed device together!\n");
+    EXPECT_TRUE(EventHas("Can not put new device and programmed device together!\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, SevenJobTest,
+                         ::testing::Values(SevenJob{"Engine", 0xF117, {{}, {1}, {2, 5}, {3, 700, 1023}}},
+                                           SevenJob{"HostDriven", progver::FPGA_STANDARD, {{3, 700}, {}, {1, 4}, {2}}}),
+                         [](const ::testing::TestParamInfo<SevenJob>& i) { return std::string(i.param.name); });
+
+} // namespace
+} // namespace bbtjob
