@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bbt {
@@ -61,6 +62,15 @@ struct BbtRig : mpf::MpfRig {
     {
         const u8* p = w.At(static_cast<u64>(block * PAGES + page) * PAGE_BYTES);
         return std::vector<u8>(p, p + PAGE_BYTES);
+    }
+
+    // The failure reports so far, as (operation, DUT mask).
+    std::vector<std::pair<int, int>> FailureReports() const
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const sim::FailureReport& r : host.Failures())
+            out.push_back({r.op, r.dutMask});
+        return out;
     }
 
     // The blocks that list 1 leaves out.

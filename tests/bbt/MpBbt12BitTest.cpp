@@ -49,13 +49,6 @@ struct MpRig : BbtRig {
     BBMgr_MP_BBT_with_12BitECC* Scheme() { return dynamic_cast<BBMgr_MP_BBT_with_12BitECC*>(scheme); }
     BadBlockMgr::BB_SCHEME_PARAMS Geometry(u32 blkBadMax = 20) { return Params(1024, blkBadMax, 2048, 128); }
     BadBlockMgr* Begin(const Settings& s, u32 blkBadMax = 20) { return Start(ID, s, Geometry(blkBadMax)); }
-    std::vector<std::pair<int, int>> Reports() const
-    {
-        std::vector<std::pair<int, int>> out;
-        for (const sim::FailureReport& r : host.Failures())
-            out.push_back({r.op, r.dutMask});
-        return out;
-    }
 };
 
 // --- Initialize ------------------------------------------------------------------------------
@@ -172,7 +165,7 @@ TEST_P(MpMaps, SkipAndReplacementMapsAndSockets)
     ASSERT_NE(Begin(c.settings, c.blkBadMax), nullptr);
     host.ClearEventLog();
     EXPECT_EQ(PowerUpReports(scheme, c.bad), c.refused);
-    EXPECT_EQ(Reports(), c.reports);
+    EXPECT_EQ(FailureReports(), c.reports);
     EXPECT_EQ(SchemeLines(), c.lines);
     for (const Place& p : c.places) {
         u32 phys[4] = {7, 7, 7, 7};

@@ -24,13 +24,6 @@ typedef std::vector<u8> Bytes;
 
 struct SevenRig : BbtRig {
     BBMgr_SkipWithBBT7ByteECC* Scheme() { return dynamic_cast<BBMgr_SkipWithBBT7ByteECC*>(scheme); }
-    std::vector<std::pair<int, int>> Reports() const
-    {
-        std::vector<std::pair<int, int>> out;
-        for (const sim::FailureReport& r : host.Failures())
-            out.push_back({r.op, r.dutMask});
-        return out;
-    }
 };
 
 // --- Initialize ------------------------------------------------------------------------------
@@ -103,7 +96,7 @@ TEST_P(SevenPages, BootAndTablePagesPerSocket)
     ASSERT_NE(Start(ID, {}, Params(1024, c.blkBadMax)), nullptr);
     host.ClearEventLog();
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
-    EXPECT_EQ(Reports(), c.reports);
+    EXPECT_EQ(FailureReports(), c.reports);
     EXPECT_EQ(SchemeLines(), c.lines);
     bbm::ImageWindow w = Window(4);
     for (const auto& bp : c.pages) {

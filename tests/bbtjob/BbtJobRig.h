@@ -4,7 +4,11 @@
 #ifndef TESTS_BBTJOB_BBT_JOB_RIG_H
 #define TESTS_BBTJOB_BBT_JOB_RIG_H
 
+#include "core/DebugLog.h"
 #include "progver/ProgVerRig.h"
+
+#include <cstdio>
+#include <functional>
 
 #include <map>
 #include <set>
@@ -73,6 +77,50 @@ struct BbtJobRig : progver::ProgVerRig {
         EXPECT_TRUE(rig->Board().Violations().empty()) << rig->Board().Violations()[0];
         for (int d = 0; d < 4; ++d)
             EXPECT_TRUE(rig->Chip(d).Violations().empty()) << d << ": " << rig->Chip(d).Violations()[0].text;
+    }
+
+    // The same chips in a new job, the module loaded afresh, with "bad block detection" set:
+    // initialised, the image made again and `prepare` run on it, then powered up. The power
+    // up's result.
+    sim::CallResult SecondJobPowerUp(u32 detection, const std::function<void()>& prepare)
+    {
+        Destroy();
+        ResetModule();
+        LM_Phapi::LMRegisterAPI(&Host());
+        Host().SetValue("bad block detection", detection);
+        Host().ClearEventLog();
+        sim::DebugClear();
+        sim::CallResult r = Initialize();
+        EXPECT_FALSE(r.raised) << r.error.text;
+        MakeImage();
+        if (prepare)
+            prepare();
+        return Run("PowerUp", [this] {
+            FlashAlg64::ToTWAlgorithm(alg)->PowerUp();
+            return 0;
+        });
+    }
+
+    // Verify and power down raise nothing, verify succeeds and no socket failed.
+    void VerifyPowerDownPass()
+    {
+        sim::CallResult r = Verify();
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_EQ(0, r.result);
+        r = PowerDown();
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+    }
+
+    // The power up's summary line of DUT d with these bad blocks.
+    static std::string SummaryLine(int d, const std::set<u32>& bad)
+    {
+        char count[8];
+        std::snprintf(count, sizeof count, "<%2d>", static_cast<int>(bad.size()));
+        std::string line = "Skt" + std::to_string(4 - d) + " bad blocks= " + count;
+        for (u32 b : bad)
+            line += " " + std::to_string(b) + ",";
+        return line;
     }
 
     // The DUTs failed at power up, each for its bad blocks.

@@ -6,7 +6,6 @@
 // chips of which one lost its tables end the power up with the mixture's error.
 #include "BbtJobRig.h"
 #include "bbt/SevenBytePages.h"
-#include "core/DebugLog.h"
 
 namespace bbtjob {
 namespace {
@@ -71,35 +70,9 @@ struct SevenJobTest : BbtJobRig, ::testing::WithParamInterface<SevenJob> {
         return chip;
     }
 
-    // The same chips in a new job, the module loaded afresh; the power up's result.
-    sim::CallResult SecondJobPowerUp()
+    sim::CallResult SecondJob()
     {
-        Destroy();
-        ResetModule();
-        LM_Phapi::LMRegisterAPI(&Host());
-        Host().SetValue("bad block detection", 2);
-        Host().ClearEventLog();
-        sim::DebugClear();
-        sim::CallResult r = Initialize();
-        EXPECT_FALSE(r.raised) << r.error.text;
-        MakeImage();
-        LayoutPagesPrepare();
-        return Run("PowerUp", [this] {
-            FlashAlg64::ToTWAlgorithm(alg)->PowerUp();
-            return 0;
-        });
-    }
-
-    // The power up's summary of DUT d's bad blocks.
-    std::string SummaryLine(int d)
-    {
-        const std::set<u32>& bad = GetParam().bad[d];
-        char count[8];
-        std::snprintf(count, sizeof count, "<%2d>", static_cast<int>(bad.size()));
-        std::string line = "Skt" + std::to_string(4 - d) + " bad blocks= " + count;
-        for (u32 b : bad)
-            line += " " + std::to_string(b) + ",";
-        return line;
+        return SecondJobPowerUp(2, [this] { LayoutPagesPrepare(); });
     }
 };
 
@@ -119,17 +92,12 @@ TEST_P(SevenJobTest, ChipsHoldTheBootAndTablePagesAndASecondJobReadsTheTables)
     sim::FactoryMark mark;
     mark.block = 600;
     rig->Chip(0).AddFactoryBadBlock(mark);
-    sim::CallResult r = SecondJobPowerUp();
+    sim::CallResult r = SecondJob();
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_NE(sim::DebugText().find("BB_GetBadBlockInfo(BadBlockInfo_p) return TRUE"), std::string::npos);
     for (int d = 0; d < 4; ++d)
-        EXPECT_TRUE(EventHas(SummaryLine(d))) << SummaryLine(d);
-    r = Verify();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+        EXPECT_TRUE(EventHas(SummaryLine(d, GetParam().bad[d]))) << SummaryLine(d, GetParam().bad[d]);
+    VerifyPowerDownPass();
     ExpectNoViolations();
 }
 
@@ -144,7 +112,7 @@ TEST_P(SevenJobTest, ProgrammedChipsAmongFreshOnesEndThePowerUp)
     const u32 table = SkipPlace(GetParam().bad[2], 2);
     const Bytes erased(PAGE_BYTES, 0xFF);
     rig->Chip(2).PokePage(table * PAGES, erased.data());
-    const sim::CallResult r = SecondJobPowerUp();
+    const sim::CallResult r = SecondJob();
     ASSERT_TRUE(r.raised);
     EXPECT_EQ(r.error.code, 553u);
     EXPECT_EQ(r.error.message, "Can not put new device and programmed device together!\n");

@@ -69,13 +69,6 @@ struct MixedRig : bbt::BbtRig {
     }
 
     // The failure reports as (operation, DUT mask).
-    std::vector<std::pair<int, int>> Reports() const
-    {
-        std::vector<std::pair<int, int>> out;
-        for (const sim::FailureReport& r : host.Failures())
-            out.push_back({r.op, r.dutMask});
-        return out;
-    }
 
     // Every partition setting gone, as in a job that gives none.
     void PartitionsForget()
@@ -296,7 +289,7 @@ TEST_P(MixedLayouts, PlacesRejectionsAndLines)
     ASSERT_NE(Start(ID, c.settings), nullptr);
     host.ClearEventLog();
     EXPECT_EQ(PowerUpReports(scheme, c.bad), c.refused);
-    EXPECT_EQ(Reports(), c.reports);
+    EXPECT_EQ(FailureReports(), c.reports);
     EXPECT_EQ(SchemeLines(), c.lines);
     for (const Place& p : c.places) {
         u32 phys[4] = {7, 7, 7, 7};

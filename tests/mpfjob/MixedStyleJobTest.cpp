@@ -5,7 +5,6 @@
 // maps ("bad block detection" 2): a bad block marked on a chip since is not seen, and the
 // chips verify as they are. Without a valid map on one socket it falls back to the marks.
 #include "bbtjob/BbtJobRig.h"
-#include "core/DebugLog.h"
 #include "mpf/MixedMapPage.h"
 
 namespace mpfjob {
@@ -104,30 +103,18 @@ struct MixedJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<MixedJob>
     }
 
     // The power up's summary of DUT d's bad blocks: its factory bad blocks and `more`.
-    std::string SummaryLine(int d, std::set<u32> more = {})
+    std::string Summary(int d, std::set<u32> more = {})
     {
-        const std::set<u32>& bad = GetParam().sockets[d].bad;
-        more.insert(bad.begin(), bad.end());
-        char count[8];
-        std::snprintf(count, sizeof count, "<%2d>", static_cast<int>(more.size()));
-        std::string line = "Skt" + std::to_string(4 - d) + " bad blocks= " + count;
-        for (u32 b : more)
-            line += " " + std::to_string(b) + ",";
-        return line;
+        more.insert(GetParam().sockets[d].bad.begin(), GetParam().sockets[d].bad.end());
+        return SummaryLine(d, more);
     }
 
-    // The same chips in a new job, the module loaded afresh.
+    // The same chips in a new job.
     bool SecondJob(u32 detection)
     {
-        Destroy();
-        ResetModule();
-        LM_Phapi::LMRegisterAPI(&Host());
-        Host().SetValue("bad block detection", detection);
-        Host().ClearEventLog();
-        sim::DebugClear();
-        const bool up = InitializeAndPowerUp();
-        MapPagesErase();
-        return up;
+        const sim::CallResult r = SecondJobPowerUp(detection, [this] { MapPagesErase(); });
+        EXPECT_FALSE(r.raised) << r.error.text;
+        return !r.raised;
     }
 };
 
@@ -154,13 +141,8 @@ TEST_P(MixedJobTest, ChipsHoldTheImageAndTheMapsAndASecondJobReadsTheMaps)
         EXPECT_NE(sim::DebugText().find("BB_TableQueryPage check blk#" + std::to_string(b) + ", page#0(0 based)"),
                   std::string::npos);
     for (int d = 0; d < 4; ++d)
-        EXPECT_TRUE(EventHas(SummaryLine(d))) << SummaryLine(d);
-    sim::CallResult r = Verify();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+        EXPECT_TRUE(EventHas(Summary(d))) << Summary(d);
+    VerifyPowerDownPass();
     ExpectNoViolations();
 }
 
@@ -185,7 +167,7 @@ TEST_P(MixedJobTest, ASocketWithoutAValidMapSendsTheSecondJobToTheMarks)
     ASSERT_TRUE(SecondJob(2));
     EXPECT_NE(sim::DebugText().find("ECC check error"), std::string::npos);
     EXPECT_TRUE(EventHas("Use BBMARK_DEFAULT BB mark style As error met\n"));
-    EXPECT_TRUE(EventHas(SummaryLine(0, {600})));
+    EXPECT_TRUE(EventHas(Summary(0, {600})));
 }
 
 INSTANTIATE_TEST_SUITE_P(
