@@ -10,6 +10,8 @@ command -v make >/dev/null || need+=(make)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 # nandprog's job report (header only, so the cross build uses the same header).
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+# The UBI schemes' tests build real UBI images (ubinize, mkfs.ubifs); the module never uses them.
+[ -x /usr/sbin/ubinize ] && [ -x /usr/sbin/mkfs.ubifs ] || need+=(mtd-utils)
 if [ "${1:-}" = "--cross" ]; then
     command -v powerpc-linux-gnu-g++ >/dev/null || need+=(g++-powerpc-linux-gnu)
     command -v qemu-ppc-static >/dev/null || need+=(qemu-user-static)

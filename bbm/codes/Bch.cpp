@@ -202,6 +202,18 @@ void BchEncoder::Update(BchState& s, const u8* data, u32 bytes) const
         UpdateBytes(s, data, bytes);
 }
 
+void BchEncoder::UpdateFill(BchState& s, u8 value, u32 count) const
+{
+    u8 fill[64];
+    for (u32 i = 0; i < sizeof fill; i++)
+        fill[i] = value;
+    while (count > 0) {
+        const u32 n = count < sizeof fill ? count : static_cast<u32>(sizeof fill);
+        Update(s, fill, n);
+        count -= n;
+    }
+}
+
 void BchEncoder::UpdateBytes(BchState& s, const u8* p, u32 n) const
 {
     const u32 w = m_words;

@@ -93,6 +93,9 @@ public:
     // partial byte, with BCH_LSB_FIRST its lower bits) in message order, then Finish.
     void Begin(BchState& s) const;
     void Update(BchState& s, const u8* data, u32 bytes) const;
+    // count bytes of one value, as Update of that many copies (the erased tail of a short
+    // sector, the spare bytes a code counts as 0xFF).
+    void UpdateFill(BchState& s, u8 value, u32 count) const;
     void UpdateBits(BchState& s, const u8* data, u32 bits) const;
     void Finish(const BchState& s, u8* parity) const;
     // r_i of the remainder so far, for a layer whose packing is none of the above.

@@ -245,6 +245,16 @@ TEST(Bch, PiecesAndBitCounts)
         Bytes out(enc.e.ParityBytes());
         enc.e.Finish(s, out.data());
         EXPECT_EQ(out, enc.Parity(Bytes(data.begin(), data.begin() + 524)));
+        // Runs of one value, as the same bytes in a buffer.
+        for (u32 count : {0u, 1u, 63u, 64u, 65u, 521u}) {
+            enc.e.Begin(s);
+            enc.e.Update(s, data.data(), 3);
+            enc.e.UpdateFill(s, 0xA5, count);
+            enc.e.Finish(s, out.data());
+            Bytes filled(data.begin(), data.begin() + 3);
+            filled.insert(filled.end(), count, 0xA5);
+            EXPECT_EQ(out, enc.Parity(filled)) << count << " filled bytes";
+        }
         // A bit count that is not a multiple of 8.
         for (u32 bits : {1u, 5u, 4097u, 8251u}) {
             enc.e.Begin(s);
