@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +35,25 @@ u64 ImageContent::ImageSizeGet(FlashProgAPI* api)
 {
     const char* text = api->ParamStrGet(PARAM_IMAGE_SIZE);
     return text ? std::strtoull(text, nullptr, 10) : 0;
+}
+
+void ImageContent::Read(FlashProgAPI* api, u64 offset, u8* dst, u32 length, const char* what, u16 line,
+                        const char* file)
+{
+    u8* buf = dst;
+    // The host's image offsets are 32 bits.
+    const u32 got = offset + length > 0x100000000ull ? 0 : api->ImageBufGet(static_cast<u32>(offset), &buf, length);
+    if (got < length || !buf) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s is not in the image (%u of %u bytes at byte %llu)", what,
+                      static_cast<unsigned>(got), static_cast<unsigned>(length),
+                      static_cast<unsigned long long>(offset));
+        api->ExceptionRaise(ERR_DATA, line, file, text);
+        return;
+    }
+    // A host that hands out its own copy instead of filling the caller's storage.
+    if (buf != dst)
+        std::memcpy(dst, buf, length);
 }
 
 bool ImageContent::ImagePassRunning(FlashProgAPI* api)

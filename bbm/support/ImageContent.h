@@ -1,7 +1,8 @@
 // What the image holds where a scheme is about to leave image data out, or to let a socket go
 // on without a place for it: only erased bytes (0xFF), which may be left out with a word in
 // the event log, or data, which may not. The image is read through the host's ImageBufGet,
-// one page at a time, into a page of host memory.
+// one page at a time, into a page of host memory. Tables a scheme reads from the image come
+// through Read, which refuses a short read.
 #ifndef IMAGE_CONTENT_H
 #define IMAGE_CONTENT_H
 
@@ -16,6 +17,12 @@ public:
 
     // The image's size in bytes as the host tells it; 0 when it does not.
     static u64 ImageSizeGet(FlashProgAPI* api);
+
+    // length image bytes from offset into dst, through the host's ImageBufGet. Fewer bytes
+    // than asked for (the image ends first, or the offset is past what the host can address)
+    // is error 552 "<what> is not in the image" at the caller's line of file.
+    static void Read(FlashProgAPI* api, u64 offset, u8* dst, u32 length, const char* what, u16 line,
+                     const char* file);
 
     // True when pages [first, first + count) of logical block `block` hold a byte other than
     // 0xFF. What lies past the image's end holds nothing; a page the host cannot hand out

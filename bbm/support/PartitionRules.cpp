@@ -19,6 +19,12 @@ bool PartitionShort(u32 start, u32 end, u32 length, u32 bad)
     return static_cast<s64>(bad) + static_cast<s64>(length) > size;
 }
 
+// Whether the inclusive ranges [a0, a1] and [b0, b1], each not empty, share a block.
+bool RangesMeet(u64 a0, u64 a1, u64 b0, u64 b1)
+{
+    return a0 <= a1 && b0 <= b1 && (a0 > b0 ? a0 : b0) <= (a1 < b1 ? a1 : b1);
+}
+
 // Refuses the setting of partition i that `format` names.
 void PartitionSettingRefuse(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const char* format, u32 i, u16 line)
 {
@@ -177,9 +183,7 @@ void PartitionRules::LayoutCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v
                 continue;
             // Two partitions whose blocks meet would map two image blocks onto one block,
             // whatever their lengths: each partition's map covers its blocks Start to End.
-            const u32 from = t.start[i] > t.start[j] ? t.start[i] : t.start[j];
-            const u32 to = t.end[i] < t.end[j] ? t.end[i] : t.end[j];
-            if (from <= to && t.start[i] <= t.end[i] && t.start[j] <= t.end[j])
+            if (RangesMeet(t.start[i], t.end[i], t.start[j], t.end[j]))
                 PartitionSettingRefuse(scheme, v, v.startName, i, __LINE__);
             // The gaps are measured from the partition below: one that lies lower would
             // have its image data deselected.
@@ -337,9 +341,10 @@ bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const 
             const u32 start = t.start[i], end = t.end[i];
             // Image block Start + dataShift holds the partition's first block, written to
             // device block Start (or the partition's own first logical block); the window ends
-            // at the device's last logical block.
+            // at the device's last logical block. A table from the image lays its partitions one
+            // after another: only a partition's Length image blocks are its own.
             const u64 first = t.logical ? t.logical[i] : static_cast<u64>(start) + dataShift;
-            const u64 last = static_cast<u64>(end) + dataShift;
+            const u64 last = v.lengthOnly ? first + t.length[i] - 1 : static_cast<u64>(end) + dataShift;
             const u32 lastOnDevice = last < devBlocks ? static_cast<u32>(last) : devBlocks - 1;
             if (hooks && !hooks->PartitionSkipped(i)) {
                 if (start <= end && end < devBlocks && first < devBlocks)
@@ -357,7 +362,9 @@ bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const 
             // The socket is dropped and the partition is mapped all the same.
             if (!(hooks ? hooks->PartitionCheck(d, i, lost) : ShortCheck(scheme, v, t, d, i, lost)))
                 socketsLeft = false;
-            if (end >= devBlocks) {
+            // A table from the image has its device blocks checked: its assertion is on the
+            // image blocks' end.
+            if (v.lengthOnly ? last + 1 >= devBlocks : end >= devBlocks) {
                 ExcErrorMsg(ERR_ASSERT, v.lines.assertEnd, v.lookupFile,
                             v.assertEndText ? v.assertEndText : "assert failed: endPart<m_dev_blocks");
                 continue;
@@ -375,6 +382,62 @@ bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const 
         }
     }
     return socketsLeft;
+}
+
+void PartitionRules::ImageTableCheck(BadBlockMgr& scheme, const PARTITION_TABLES& t, u32 firstImage,
+                                     u32 imageBlocks, const char* table, const char* file)
+{
+    FlashProgAPI* api = scheme.m_api_p;
+    char text[160];
+    u64 filled = firstImage; // one past the blocks the used partitions' image blocks fill
+    for (u32 i = 0; i < t.count; i++)
+        if (IsUsed(t, i))
+            filled += t.length[i];
+    for (u32 i = 0; i < t.count; i++) {
+        if (!IsUsed(t, i))
+            continue;
+        const u64 first = t.logical[i], last = first + t.length[i] - 1;
+        const u64 end = static_cast<u64>(t.start[i]) + t.size[i];
+        if (t.length[i] > t.size[i]) {
+            std::snprintf(text, sizeof text, "%s: partition %d holds %u image blocks in %u blocks", table,
+                          static_cast<int>(i), static_cast<unsigned>(t.length[i]), static_cast<unsigned>(t.size[i]));
+            api->ExceptionRaise(ERR_DATA, __LINE__, file, text);
+        }
+        if (last >= imageBlocks) {
+            std::snprintf(text, sizeof text, "%s: partition %d's image blocks %llu to %llu lie past the image's %u blocks",
+                          table, static_cast<int>(i), static_cast<unsigned long long>(first),
+                          static_cast<unsigned long long>(last), static_cast<unsigned>(imageBlocks));
+            api->ExceptionRaise(ERR_DATA, __LINE__, file, text);
+        }
+        if (end > scheme.m_dev_blocks) {
+            std::snprintf(text, sizeof text, "%s: partition %d's blocks %u to %llu lie past the device's %u blocks", table,
+                          static_cast<int>(i), static_cast<unsigned>(t.start[i]),
+                          static_cast<unsigned long long>(end - 1), static_cast<unsigned>(scheme.m_dev_blocks));
+            api->ExceptionRaise(ERR_DATA, __LINE__, file, text);
+        }
+        for (u32 j = 0; j < i; j++) {
+            if (!IsUsed(t, j))
+                continue;
+            const char* shared = nullptr;
+            if (RangesMeet(t.start[i], end - 1, t.start[j], static_cast<u64>(t.start[j]) + t.size[j] - 1))
+                shared = "device";
+            else if (RangesMeet(first, last, t.logical[j], static_cast<u64>(t.logical[j]) + t.length[j] - 1))
+                shared = "image";
+            if (shared) {
+                std::snprintf(text, sizeof text, "%s: partitions %d and %d share %s blocks", table, static_cast<int>(j),
+                              static_cast<int>(i), shared);
+                api->ExceptionRaise(ERR_DATA, __LINE__, file, text);
+            }
+        }
+        // Disjoint and all below the blocks they fill together: they fill them without a gap.
+        if (first < firstImage || last >= filled) {
+            std::snprintf(text, sizeof text, "%s: partition %d's image blocks %llu to %llu lie outside blocks %u to %llu",
+                          table, static_cast<int>(i), static_cast<unsigned long long>(first),
+                          static_cast<unsigned long long>(last), static_cast<unsigned>(firstImage),
+                          static_cast<unsigned long long>(filled - 1));
+            api->ExceptionRaise(ERR_DATA, __LINE__, file, text);
+        }
+    }
 }
 
 void PartitionRules::MarkCodesFromSettings(BadBlockMgr& scheme, u16* pattern, u32 entries, u16 lineBusWidth,

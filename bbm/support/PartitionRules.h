@@ -88,6 +88,9 @@ struct PARTITION_VARIANT {
                                          // partition has no place, rather than one past End
     const char* assertEndText = nullptr;   // null: "assert failed: endPart<m_dev_blocks"
     const char* assertStartText = nullptr; // null: "assert failed: logBlock>=0"
+    bool lengthOnly = false;             // a table from the image: each partition's logical
+                                         // blocks are its Length image blocks from its first
+                                         // logical block, and the map's assertion is on their end
 };
 
 // A scheme's partition tables, lent to the rules.
@@ -99,7 +102,10 @@ struct PARTITION_TABLES {
     u32* gap;    // the blocks deselected on each partition's account; null when the scheme keeps none
     u32* badBlocks[BadBlockMgr::BB_MAX_DUTS]; // per DUT: the listed bad blocks in Start..End
     u32 count;   // partitions in the tables
-    u32* logical = nullptr; // first logical block of each partition; null: Start, behind the data offset
+    // The first logical block of each partition; null: Start, behind the data offset. A
+    // table the image carries names it, and with the variant's lengthOnly its Length image
+    // blocks go onto device blocks from Start on.
+    u32* logical = nullptr;
 };
 
 // Logical blocks the map walks two by two (BadBlockMgr::SKIP_PAIRS).
@@ -249,6 +255,16 @@ public:
     // partition settings itself: no used partition, a Length above its partition's size,
     // partitions whose blocks meet, and with usedInOrder one below the one before it.
     static void LayoutCheck(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const PARTITION_TABLES& t);
+
+    // A table read from the image (its logical blocks given) against the image and the device,
+    // before anything is selected or mapped: each used partition's Length within its size, its
+    // image blocks in the image's first `imageBlocks` blocks and its blocks on the device, no
+    // two used partitions sharing a device block or an image block, and the used partitions'
+    // image blocks filling the blocks from `firstImage` on without a gap (what follows them is
+    // the scheme's own). Each would drop image data or put two image blocks into one block:
+    // error 552 naming `table` in the scheme's `file`.
+    static void ImageTableCheck(BadBlockMgr& scheme, const PARTITION_TABLES& t, u32 firstImage, u32 imageBlocks,
+                                const char* table, const char* file);
 
     // The codes the mark settings ("Special BB Mark Valid", "Bad Block Marker Offset", "Bad
     // Block Mark Masks") put into a pattern of `entries` codes: the first spare unit, the

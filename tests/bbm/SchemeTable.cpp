@@ -33,6 +33,7 @@
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
+#include "mpf/BBMgr_HUMAXUBI.h"
 #include "mpf/BBMgr_HarmanMPF.h"
 #include "mpf/BBMgr_HarmanMPF_V2.h"
 #include "mpf/BBMgr_HumaxHDRMPF.h"
@@ -128,6 +129,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {231, "QMP with BRCM ECC", &typeid(BBMgr_QMP_BRCM_ECC), {}},
         {238, "MTK Android Nand Writer 6516", &typeid(BBMgr_MTK6516), {}},
         {247, "Skip BBT", &typeid(BBMgr_Skip_BBT), {}},
+        {250, "HUMAX UBI Style", &typeid(BBMgr_HUMAXUBI), {}},
         {256, "Harman Multiple Partition V3 Qoros", &typeid(BBMgr_QualcommMPF), {}},
         {259, "Skip with mixed ECC", &typeid(BBMgr_Skip_MixedECC), {}},
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
