@@ -37,6 +37,7 @@
 #include "mpf/BBMgr_HarmanMPF.h"
 #include "mpf/BBMgr_HarmanMPF_V2.h"
 #include "mpf/BBMgr_HumaxHDRMPF.h"
+#include "mpf/BBMgr_IP8855E_MICRON_UBI.h"
 #include "mpf/BBMgr_InfinionMPF.h"
 #include "mpf/BBMgr_Marvell.h"
 #include "mpf/BBMgr_MarvellMPF.h"
@@ -130,6 +131,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {238, "MTK Android Nand Writer 6516", &typeid(BBMgr_MTK6516), {}},
         {247, "Skip BBT", &typeid(BBMgr_Skip_BBT), {}},
         {250, "HUMAX UBI Style", &typeid(BBMgr_HUMAXUBI), {}},
+        {253, "HUMAX IP8855E Ubi Style", &typeid(BBMgr_IP8855E_MICRON_UBI), {}},
         {256, "Harman Multiple Partition V3 Qoros", &typeid(BBMgr_QualcommMPF), {}},
         {259, "Skip with mixed ECC", &typeid(BBMgr_Skip_MixedECC), {}},
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},

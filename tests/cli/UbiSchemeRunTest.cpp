@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
     Schemes, UbiSchemeRun,
     ::testing::Values(UbiRun{"250 on a UBI image", 250, UBI_IMAGE, 0, {kPass}},
                       UbiRun{"250 without partitions", 250, NO_PARTITIONS, 2, {kInitialize553, kNoPartitions}},
-                      UbiRun{"250 on random bytes", 250, RANDOM, 2, {kInitialize552, "Image partition header: "}}),
+                      UbiRun{"250 on random bytes", 250, RANDOM, 2, {kInitialize552, "Image partition header: "}},
+                      UbiRun{"253 on a UBI image", 253, UBI_IMAGE, 0, {kPass}},
+                      UbiRun{"253 without partitions", 253, NO_PARTITIONS, 2, {kInitialize553, kNoPartitions}},
+                      UbiRun{"253 on random bytes", 253, RANDOM, 2, {kInitialize552, "Image partition header: "}}),
     [](const ::testing::TestParamInfo<UbiRun>& i) { return clitest::TestName(i.param.what); });
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "codes/CodeTestData.h"
 #include "common/UbiImage.h"
 #include "mpf/BBMgr_HUMAXUBI.h"
+#include "mpf/BBMgr_IP8855E_MICRON_UBI.h"
 #include "mpf/BrcmBchEcc.h"
+#include "mpf/ReflectedBch8.h"
 #include "mpf/UbiEcHeader.h"
 
 #include <algorithm>
@@ -131,6 +133,17 @@ std::vector<UbiCase> Cases()
          {{{1, 2, 0}, {3, 2, 5}, {5, 2, 7}}, {{1, 2, 0}, {3, 2, 5}, {5, 2, 7}}, {{1, 2, 0}, {3, 2, 5}, {5, 2, 7}},
           {{1, 2, 0}, {3, 2, 5}, {5, 2, 7}}},
          0,
+         {}},
+        {"253: block 0 holds the record, block 1 out of the selection, the tail kept",
+         253,
+         {{0, 2, 0, 4, PLAIN}, {2, 3, 4, 6, UBI}},
+         {{}, {5}, {}, {}},
+         {{0, 1}, {2, 1022}},
+         {{{0, 1, 0}, {1, 2, 0}, {3, 3, 4}, {6, 3, 7}},
+          {{0, 1, 0}, {1, 2, 0}, {3, 1, 4}, {4, 4, 6}},
+          {{0, 1, 0}, {1, 2, 0}, {3, 3, 4}, {6, 3, 7}},
+          {{0, 1, 0}, {1, 2, 0}, {3, 3, 4}, {6, 3, 7}}},
+         0,
          {}}
     };
 }
@@ -203,6 +216,8 @@ std::vector<RefusedCase> RefusedCases()
     return {
         {"250: a count of 0 with entries following", 250, 0, {{0, 2, 0, 4, UBI}}, 8, 1024, 64, 553, kUbiFile,
          "Image Error: Number of Partitions set to 0."},
+        {"253: a count of 16", 253, 16, {{0, 2, 0, 4, UBI}}, 8, 1024, 64, 552, kUbiFile,
+         "Image partition header: 16 partitions, at most 15"},
         {"250: an LSize above its PSize", 250, 1, {{0, 5, 0, 4, UBI}}, 8, 1024, 64, 552, kUbiFile,
          "Image partition header: partition 0 holds 5 image blocks in 4 blocks"},
         {"250: two partitions sharing image blocks", 250, 2, {{0, 3, 0, 5, PLAIN}, {2, 2, 5, 5, PLAIN}}, 8, 1024, 64,
@@ -211,10 +226,18 @@ std::vector<RefusedCase> RefusedCases()
          64, 552, kUbiFile, "Image partition header: partition 1's image blocks 5 to 6 lie outside blocks 1 to 4"},
         {"250: an LStart that wraps", 250, 1, {{0xFFFFFFFF, 2, 0, 5, PLAIN}}, 8, 1024, 64, 552, kUbiFile,
          "Image partition header: partition 0's image blocks 0 to 1 lie outside blocks 1 to 2"},
+        {"253: a UBI partition on the record's block", 253, 1, {{0, 2, 0, 5, UBI}}, 8, 1024, 64, 552,
+         "BBMgr_IP8855E_MICRON_UBI.cpp",
+         "Image partition header: partition 0 begins at device block 0, which holds the block-0 record"},
+        {"253: a later plain partition on the record's block", 253, 2, {{0, 2, 4, 5, PLAIN}, {2, 2, 0, 4, PLAIN}}, 8,
+         1024, 64, 552, "BBMgr_IP8855E_MICRON_UBI.cpp",
+         "Image partition header: partition 1 begins at device block 0, which holds the block-0 record"},
         {"250: blank blocks past the logical blocks", 250, 1, {{0, 2, 0, 30, UBI}}, 4, 20, 64, 32, kUbiFile,
          "assert failed: dwEnd < m_img_blocks"},
         {"250: spare bytes too few for the BCH-4 codes", 250, 1, {{0, 2, 0, 4, UBI}}, 4, 1024, 48, 553, kUbiFile,
-         "The erase-counter pages' codes need 64 spare bytes per page, the device has 48"}
+         "The erase-counter pages' codes need 64 spare bytes per page, the device has 48"},
+        {"253: spare bytes too few for the BCH-8 codes", 253, 1, {{0, 2, 4, 4, UBI}}, 4, 1024, 60, 553, kUbiFile,
+         "The erase-counter pages' codes need 64 spare bytes per page, the device has 60"}
     };
 }
 
@@ -302,6 +325,64 @@ TEST_F(UbiPages, ErasureCounterPageWordsSwapped250)
         EXPECT_EQ(Bytes(spare.begin() + 16 * s, spare.begin() + 16 * s + 9), Bytes(9, 0xFF)) << "sector " << s;
 }
 
+// 253: as UBI defines it, the BCH-8 codes at spare bytes 12-63.
+TEST_F(UbiPages, ErasureCounterPageBigEndian253)
+{
+    Bytes image = LayoutImage(253, 2, {{0, 2, 4, 2, PLAIN}, {2, 3, 8, 6, UBI}}, 10);
+    std::copy(kSeq.begin(), kSeq.end(), image.begin() + 3 * BLOCK + 24);
+    ASSERT_NE(StartOn(253, image, Params()), nullptr);
+    const Bytes page(Ubi()->m_ECPage_p[1], Ubi()->m_ECPage_p[1] + PAGE);
+    Bytes want = Hex("55 42 49 23 01 00 00 00 00 00 00 00 00 00 00 00 00 00 08 00 00 00 10 00 11 22 33 44");
+    want.resize(60, 0);
+    const u32 crc = CrcBitSerial(want.data(), 60);
+    for (int k = 3; k >= 0; k--)
+        want.push_back(static_cast<u8>(crc >> (8 * k)));
+    EXPECT_EQ(Bytes(page.begin(), page.begin() + 64), want);
+    EXPECT_EQ(Bytes(page.begin() + 64, page.begin() + 2048), Bytes(1984, 0xFF));
+    Bytes spare(64, 0xFF);
+    ReflectedBch8SpareCodes(page.data(), 2048, spare.data(), 64);
+    EXPECT_EQ(Bytes(page.begin() + 2048, page.end()), spare);
+    EXPECT_EQ(Bytes(spare.begin(), spare.begin() + 12), Bytes(12, 0xFF));
+}
+
+TEST_F(UbiPages, RecordOfEachSocket)
+{
+    // Entry 1 at block 8 and entry 2 at block 20; a socket with bad blocks 3 and 5 has them
+    // at (8 + 2) x 64 and (20 + 2) x 64.
+    const std::vector<Entry> e = {{0, 1, 0, 4, PLAIN}, {1, 2, 8, 4, UBI}, {3, 2, 20, 4, UBI}};
+    ASSERT_NE(StartOn(253, LayoutImage(253, 3, e, 10, {1}), Params()), nullptr);
+    const BlockList bad[4] = {{3, 5}, {}, {9}, {21, 22}};
+    EXPECT_FALSE(PowerUpReports(scheme, bad));
+    const char* starts[4] = {"80 02 00 00 80 05 00 00", "00 02 00 00 00 05 00 00", "00 02 00 00 40 05 00 00",
+                             "00 02 00 00 00 05 00 00"};
+    auto* s = static_cast<BBMgr_IP8855E_MICRON_UBI*>(scheme);
+    for (int d = 0; d < 4; d++) {
+        SCOPED_TRACE(d);
+        const Bytes rec(s->m_Record_p[d], s->m_Record_p[d] + PAGE);
+        EXPECT_EQ(Bytes(rec.begin(), rec.begin() + 24),
+                  Hex("53 34 35 33 1F 0B 0E 0E 0F 0E 00 00 33 00 00 00 05 03 03 01 40 40 01 01"));
+        EXPECT_EQ(Bytes(rec.begin() + 24, rec.begin() + 32), Hex(starts[d]));
+        EXPECT_EQ(Bytes(rec.begin() + 32, rec.begin() + 48), Bytes(16, 0xFF));
+        EXPECT_EQ(Bytes(rec.begin() + 48, rec.begin() + 52), Hex("00 04 00 00"));
+        EXPECT_EQ(Bytes(rec.begin() + 52, rec.begin() + 2048), Bytes(1996, 0xFF));
+        Bytes spare(64, 0xFF);
+        ReflectedBch8SpareCodes(rec.data(), 2048, spare.data(), 64);
+        EXPECT_EQ(Bytes(rec.begin() + 2048, rec.end()), spare);
+    }
+    // Page 0 of block 0 is each socket's record; its other pages stay erased.
+    WindowOpen();
+    host.SetOperation(3);
+    Page(0, 0);
+    EXPECT_EQ(mode, BadBlockMgr::DATA_MODE_PER_SOCKET);
+    for (int d = 0; d < 4; d++)
+        EXPECT_EQ(data[d], s->m_Record_p[d]);
+    Page(0, 1);
+    EXPECT_EQ(data[0], nullptr);
+    u32 phys[4];
+    scheme->BlockNumTranslate(0, phys);
+    EXPECT_EQ(std::vector<u32>(phys, phys + 4), (std::vector<u32>{0, 0, 0, 0}));
+}
+
 // What the page questions of a program pass get: `image` the image's page, `ec` the
 // partition's erase-counter page, `none` nothing; per socket where the sockets differ.
 enum Got { IMAGE, EC, NONE };
@@ -383,7 +464,11 @@ std::vector<UnwrittenCase> UnwrittenCases()
         {"250: erased blocks after the blank blocks are left out with a line", 250, e, 10, {}, {}, nullptr,
          {"3 erased image blocks left out: the partition header places no image data there"}},
         {"250: data in a blank block", 250, e, 8, {}, {{6, 3}}, "Image block 6 holds data, but the partition header places no image data there",
-         {}}
+         {}},
+        {"253: block 1 of a plain first partition holds data", 253, {{0, 2, 0, 3, PLAIN}, {2, 2, 3, 4, UBI}}, 7, {},
+         {}, "Image block 1 holds data, but the partition header places no image data there", {}},
+        {"253: an erased block 1 is left out with a line", 253, {{0, 2, 0, 3, PLAIN}, {2, 2, 3, 4, UBI}}, 7, {1}, {},
+         nullptr, {"1 erased image blocks left out: the partition header places no image data there"}}
     };
 }
 
@@ -459,7 +544,7 @@ TEST_F(UbiPages, RandomHeadersEndInAnErrorOrASoundLayout)
         return (x >> 8) % n;
     };
     u32 built = 0, refused = 0;
-    for (u32 id : {250u}) {
+    for (u32 id : {250u, 253u}) {
         for (u32 round = 0; round < 60; round++) {
             SCOPED_TRACE(testing::Message() << id << " round " << round);
             std::vector<Entry> entries;
