@@ -33,6 +33,7 @@
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
+#include "mpf/BBMgr_H4XX_UBIFS.h"
 #include "mpf/BBMgr_HUMAXUBI.h"
 #include "mpf/BBMgr_HarmanMPF.h"
 #include "mpf/BBMgr_HarmanMPF_V2.h"
@@ -134,6 +135,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {253, "HUMAX IP8855E Ubi Style", &typeid(BBMgr_IP8855E_MICRON_UBI), {}},
         {256, "Harman Multiple Partition V3 Qoros", &typeid(BBMgr_QualcommMPF), {}},
         {259, "Skip with mixed ECC", &typeid(BBMgr_Skip_MixedECC), {}},
+        {260, "H4XX UBIFS Style", &typeid(BBMgr_H4XX_UBIFS), {}},
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},

@@ -78,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UbiRun{"250 on random bytes", 250, RANDOM, 2, {kInitialize552, "Image partition header: "}},
                       UbiRun{"253 on a UBI image", 253, UBI_IMAGE, 0, {kPass}},
                       UbiRun{"253 without partitions", 253, NO_PARTITIONS, 2, {kInitialize553, kNoPartitions}},
-                      UbiRun{"253 on random bytes", 253, RANDOM, 2, {kInitialize552, "Image partition header: "}}),
+                      UbiRun{"253 on random bytes", 253, RANDOM, 2, {kInitialize552, "Image partition header: "}},
+                      UbiRun{"260 on a UBI image", 260, UBI_IMAGE, 0, {kPass}},
+                      UbiRun{"260 without partitions", 260, NO_PARTITIONS, 2, {kInitialize553, kNoPartitions}},
+                      UbiRun{"260 on random bytes", 260, RANDOM, 2, {kInitialize552, "Image partition header: "}}),
     [](const ::testing::TestParamInfo<UbiRun>& i) { return clitest::TestName(i.param.what); });
 
 } // namespace

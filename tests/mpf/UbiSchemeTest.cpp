@@ -134,6 +134,14 @@ std::vector<UbiCase> Cases()
           {{1, 2, 0}, {3, 2, 5}, {5, 2, 7}}},
          0,
          {}},
+        {"260: the plain and UBI partitions as 250",
+         260,
+         kPlainAndUbi,
+         {{}, {}, {}, {}},
+         {{1, 11}},
+         {kPlainAndUbiPlaces, kPlainAndUbiPlaces, kPlainAndUbiPlaces, kPlainAndUbiPlaces},
+         0,
+         {}},
         {"253: block 0 holds the record, block 1 out of the selection, the tail kept",
          253,
          {{0, 2, 0, 4, PLAIN}, {2, 3, 4, 6, UBI}},
@@ -216,10 +224,13 @@ std::vector<RefusedCase> RefusedCases()
     return {
         {"250: a count of 0 with entries following", 250, 0, {{0, 2, 0, 4, UBI}}, 8, 1024, 64, 553, kUbiFile,
          "Image Error: Number of Partitions set to 0."},
+        {"260: a count of 0", 260, 0, {}, 2, 1024, 64, 553, kUbiFile, "Image Error: Number of Partitions set to 0."},
         {"253: a count of 16", 253, 16, {{0, 2, 0, 4, UBI}}, 8, 1024, 64, 552, kUbiFile,
          "Image partition header: 16 partitions, at most 15"},
         {"250: an LSize above its PSize", 250, 1, {{0, 5, 0, 4, UBI}}, 8, 1024, 64, 552, kUbiFile,
          "Image partition header: partition 0 holds 5 image blocks in 4 blocks"},
+        {"260: blocks past the device", 260, 2, {{0, 2, 0, 2, PLAIN}, {2, 2, 1020, 8, UBI}}, 8, 1024, 64, 552, kUbiFile,
+         "Image partition header: partition 1's blocks 1020 to 1027 lie past the device's 1024 blocks"},
         {"250: two partitions sharing image blocks", 250, 2, {{0, 3, 0, 5, PLAIN}, {2, 2, 5, 5, PLAIN}}, 8, 1024, 64,
          552, kUbiFile, "Image partition header: partitions 0 and 1 share image blocks"},
         {"250: a gap between two partitions' image blocks", 250, 2, {{0, 2, 0, 5, PLAIN}, {4, 2, 5, 5, PLAIN}}, 8, 1024,
@@ -234,6 +245,8 @@ std::vector<RefusedCase> RefusedCases()
          "Image partition header: partition 1 begins at device block 0, which holds the block-0 record"},
         {"250: blank blocks past the logical blocks", 250, 1, {{0, 2, 0, 30, UBI}}, 4, 20, 64, 32, kUbiFile,
          "assert failed: dwEnd < m_img_blocks"},
+        {"260: no logical block left for the blank blocks", 260, 1, {{0, 19, 0, 19, UBI}}, 20, 20, 64, 32, kUbiFile,
+         "assert failed: dwSt < m_img_blocks"},
         {"250: spare bytes too few for the BCH-4 codes", 250, 1, {{0, 2, 0, 4, UBI}}, 4, 1024, 48, 553, kUbiFile,
          "The erase-counter pages' codes need 64 spare bytes per page, the device has 48"},
         {"253: spare bytes too few for the BCH-8 codes", 253, 1, {{0, 2, 4, 4, UBI}}, 4, 1024, 60, 553, kUbiFile,
@@ -344,6 +357,25 @@ TEST_F(UbiPages, ErasureCounterPageBigEndian253)
     EXPECT_EQ(Bytes(page.begin() + 2048, page.end()), spare);
     EXPECT_EQ(Bytes(spare.begin(), spare.begin() + 12), Bytes(12, 0xFF));
 }
+
+// 260 and 282 copy the page of partition i at (i + 1) x 2112, or (i + 1) x the page's bytes:
+// pages of 2048 + 128 bytes tell the two apart.
+struct CopiedPage : UbiRig, ::testing::WithParamInterface<u32> {};
+
+TEST_P(CopiedPage, ErasureCounterPageFromTheHeaderBlock)
+{
+    const u32 id = GetParam();
+    const u32 big = 2048 + 128;
+    host.SetBlockBytes(big * 64);
+    const u32 stride = id == 260 ? PAGE : big;
+    const Bytes image = LayoutImage(id, 2, kTwo, 10, {}, stride, big);
+    ASSERT_NE(StartOn(id, image, Params(1024, 20, 2048, 128)), nullptr);
+    EXPECT_EQ(Bytes(Ubi()->m_ECPage_p[1], Ubi()->m_ECPage_p[1] + big),
+              Bytes(image.begin() + 2 * stride, image.begin() + 2 * stride + big));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ubi, CopiedPage, ::testing::Values(260u),
+                         [](const ::testing::TestParamInfo<u32>& i) { return "Id" + std::to_string(i.param); });
 
 TEST_F(UbiPages, RecordOfEachSocket)
 {
@@ -465,6 +497,8 @@ std::vector<UnwrittenCase> UnwrittenCases()
          {"3 erased image blocks left out: the partition header places no image data there"}},
         {"250: data in a blank block", 250, e, 8, {}, {{6, 3}}, "Image block 6 holds data, but the partition header places no image data there",
          {}},
+        {"260: a UBI block with an erased page 0 and data after it", 260, e, 7, {4}, {{4, 9}},
+         "Image block 4 holds data after an erased page 0: UBI partition 1 gets only its erase-counter page there", {}},
         {"253: block 1 of a plain first partition holds data", 253, {{0, 2, 0, 3, PLAIN}, {2, 2, 3, 4, UBI}}, 7, {},
          {}, "Image block 1 holds data, but the partition header places no image data there", {}},
         {"253: an erased block 1 is left out with a line", 253, {{0, 2, 0, 3, PLAIN}, {2, 2, 3, 4, UBI}}, 7, {1}, {},
@@ -544,7 +578,7 @@ TEST_F(UbiPages, RandomHeadersEndInAnErrorOrASoundLayout)
         return (x >> 8) % n;
     };
     u32 built = 0, refused = 0;
-    for (u32 id : {250u, 253u}) {
+    for (u32 id : {250u, 253u, 260u}) {
         for (u32 round = 0; round < 60; round++) {
             SCOPED_TRACE(testing::Message() << id << " round " << round);
             std::vector<Entry> entries;
