@@ -56,11 +56,12 @@
 #include "mpf/BBMgr_Skip_MixedECC.h"
 #include "mpf/BBMgr_Skip_With_3ByteSAMECC.h"
 #include "mpf/BBMgr_TD_HIFFS.h"
-#include "skip/BBMgr_BootAreaPool.h"
-#include "skip/BBMgr_OwnLoopSkip.h"
+#include "mpf/BBMgr_UBIFSMPF.h"
 #include "skip/BBMgrFS.h"
+#include "skip/BBMgr_BootAreaPool.h"
 #include "skip/BBMgr_MODE4.h"
 #include "skip/BBMgr_MODE5.h"
+#include "skip/BBMgr_OwnLoopSkip.h"
 #include "skip/BBMgr_PhoenixSkipType.h"
 #include "skip/BBMgr_ReadBack.h"
 #include "skip/BBMgr_SkipMPF.h"
@@ -140,6 +141,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},
         {279, "Qualcomm V2.1 FlashFXPro 4", &typeid(BBMgr_QualcommMPF_21_FX4), {}},
+        {282, "UBIFS Multiple Partition Style", &typeid(BBMgr_UBIFSMPF), {}},
         {283, "Marvell Multiple Partition style", &typeid(MarvellMPF), {}},
         {286, "BBM_Reserve_BBT", &typeid(BBMgr_Reserve_BBT), {}},
         {287, "BBM Mixed MM2012", &typeid(BBMgr_Mixed_MM2012), {}},

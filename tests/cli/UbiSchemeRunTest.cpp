@@ -81,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UbiRun{"253 on random bytes", 253, RANDOM, 2, {kInitialize552, "Image partition header: "}},
                       UbiRun{"260 on a UBI image", 260, UBI_IMAGE, 0, {kPass}},
                       UbiRun{"260 without partitions", 260, NO_PARTITIONS, 2, {kInitialize553, kNoPartitions}},
-                      UbiRun{"260 on random bytes", 260, RANDOM, 2, {kInitialize552, "Image partition header: "}}),
+                      UbiRun{"260 on random bytes", 260, RANDOM, 2, {kInitialize552, "Image partition header: "}},
+                      UbiRun{"282 on a UBI image", 282, UBI_IMAGE, 0, {kPass}},
+                      UbiRun{"282 without partitions", 282, NO_PARTITIONS, 2, {kInitialize553, kNoPartitions}},
+                      UbiRun{"282 on random bytes", 282, RANDOM, 2, {kInitialize552, "Image partition header: "}}),
     [](const ::testing::TestParamInfo<UbiRun>& i) { return clitest::TestName(i.param.what); });
 
 } // namespace

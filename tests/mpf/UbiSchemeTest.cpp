@@ -142,6 +142,14 @@ std::vector<UbiCase> Cases()
          {kPlainAndUbiPlaces, kPlainAndUbiPlaces, kPlainAndUbiPlaces, kPlainAndUbiPlaces},
          0,
          {}},
+        {"282: the plain and UBI partitions as 250",
+         282,
+         kPlainAndUbi,
+         {{}, {}, {}, {}},
+         {{1, 11}},
+         {kPlainAndUbiPlaces, kPlainAndUbiPlaces, kPlainAndUbiPlaces, kPlainAndUbiPlaces},
+         0,
+         {}},
         {"253: block 0 holds the record, block 1 out of the selection, the tail kept",
          253,
          {{0, 2, 0, 4, PLAIN}, {2, 3, 4, 6, UBI}},
@@ -152,7 +160,25 @@ std::vector<UbiCase> Cases()
           {{0, 1, 0}, {1, 2, 0}, {3, 3, 4}, {6, 3, 7}},
           {{0, 1, 0}, {1, 2, 0}, {3, 3, 4}, {6, 3, 7}}},
          0,
-         {}}
+         {}},
+        {"282: blank blocks one past the logical blocks, the last one on logical block 0",
+         282,
+         {{0, 2, 0, 1024, UBI}},
+         {{}, {500}, {}, {}},
+         {{0, 1024}},
+         {{{0, 1, 1023}, {1, 2, 0}, {3, 1021, 2}}, cut500, {{0, 1, 1023}, {1, 2, 0}, {3, 1021, 2}},
+          {{0, 1, 1023}, {1, 2, 0}, {3, 1021, 2}}},
+         0,
+         {}},
+        {"282: the cut partition below another leaves logical block 0 without a place",
+         282,
+         {{0, 10, 1014, 10, PLAIN}, {10, 2, 0, 1014, UBI}},
+         {{}, {}, {}, {}},
+         {{0, 1024}},
+         {{{1, 10, 1014}, {11, 2, 0}, {13, 1011, 2}}, {{1, 10, 1014}, {11, 2, 0}, {13, 1011, 2}},
+          {{1, 10, 1014}, {11, 2, 0}, {13, 1011, 2}}, {{1, 10, 1014}, {11, 2, 0}, {13, 1011, 2}}},
+         0,
+         {}},
     };
 }
 
@@ -229,8 +255,12 @@ std::vector<RefusedCase> RefusedCases()
          "Image partition header: 16 partitions, at most 15"},
         {"250: an LSize above its PSize", 250, 1, {{0, 5, 0, 4, UBI}}, 8, 1024, 64, 552, kUbiFile,
          "Image partition header: partition 0 holds 5 image blocks in 4 blocks"},
+        {"282: image blocks past the image", 282, 1, {{0, 5, 0, 8, PLAIN}}, 4, 1024, 64, 552, kUbiFile,
+         "Image partition header: partition 0's image blocks 1 to 5 lie past the image's 4 blocks"},
         {"260: blocks past the device", 260, 2, {{0, 2, 0, 2, PLAIN}, {2, 2, 1020, 8, UBI}}, 8, 1024, 64, 552, kUbiFile,
          "Image partition header: partition 1's blocks 1020 to 1027 lie past the device's 1024 blocks"},
+        {"282: two partitions sharing device blocks", 282, 2, {{0, 2, 0, 10, PLAIN}, {2, 2, 5, 10, UBI}}, 8, 1024, 64,
+         552, kUbiFile, "Image partition header: partitions 0 and 1 share device blocks"},
         {"250: two partitions sharing image blocks", 250, 2, {{0, 3, 0, 5, PLAIN}, {2, 2, 5, 5, PLAIN}}, 8, 1024, 64,
          552, kUbiFile, "Image partition header: partitions 0 and 1 share image blocks"},
         {"250: a gap between two partitions' image blocks", 250, 2, {{0, 2, 0, 5, PLAIN}, {4, 2, 5, 5, PLAIN}}, 8, 1024,
@@ -250,7 +280,7 @@ std::vector<RefusedCase> RefusedCases()
         {"250: spare bytes too few for the BCH-4 codes", 250, 1, {{0, 2, 0, 4, UBI}}, 4, 1024, 48, 553, kUbiFile,
          "The erase-counter pages' codes need 64 spare bytes per page, the device has 48"},
         {"253: spare bytes too few for the BCH-8 codes", 253, 1, {{0, 2, 4, 4, UBI}}, 4, 1024, 60, 553, kUbiFile,
-         "The erase-counter pages' codes need 64 spare bytes per page, the device has 60"}
+         "The erase-counter pages' codes need 64 spare bytes per page, the device has 60"},
     };
 }
 
@@ -374,7 +404,7 @@ TEST_P(CopiedPage, ErasureCounterPageFromTheHeaderBlock)
               Bytes(image.begin() + 2 * stride, image.begin() + 2 * stride + big));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ubi, CopiedPage, ::testing::Values(260u),
+INSTANTIATE_TEST_SUITE_P(Ubi, CopiedPage, ::testing::Values(260u, 282u),
                          [](const ::testing::TestParamInfo<u32>& i) { return "Id" + std::to_string(i.param); });
 
 TEST_F(UbiPages, RecordOfEachSocket)
@@ -443,7 +473,14 @@ TEST_F(UbiPages, PagesHandedOut)
           {{6, 0}, {EC}},
           {{6, 1}, {NONE}},
           {{7, 0}, {EC, NONE, EC, EC}},
-          {{8, 0}, {EC, NONE, EC, EC}}}}
+          {{8, 0}, {EC, NONE, EC, EC}}}},
+        {282,
+         {{{3, 0}, {IMAGE}},
+          {{4, 0}, {IMAGE}},
+          {{4, 1}, {IMAGE}},
+          {{6, 0}, {EC}},
+          {{6, 5}, {NONE}},
+          {{7, 0}, {EC, NONE, EC, EC}}}},
     };
     for (const PagesCase& c : cases) {
         SCOPED_TRACE(c.id);
@@ -497,12 +534,15 @@ std::vector<UnwrittenCase> UnwrittenCases()
          {"3 erased image blocks left out: the partition header places no image data there"}},
         {"250: data in a blank block", 250, e, 8, {}, {{6, 3}}, "Image block 6 holds data, but the partition header places no image data there",
          {}},
+        {"282: data after the blank blocks", 282, e, 9, {}, {{8, 0}},
+         "Image block 8 holds data, but the partition header places no image data there", {}},
         {"260: a UBI block with an erased page 0 and data after it", 260, e, 7, {4}, {{4, 9}},
          "Image block 4 holds data after an erased page 0: UBI partition 1 gets only its erase-counter page there", {}},
+        {"282: a UBI block with an erased page 0 is written as it is", 282, e, 7, {4}, {{4, 9}}, nullptr, {}},
         {"253: block 1 of a plain first partition holds data", 253, {{0, 2, 0, 3, PLAIN}, {2, 2, 3, 4, UBI}}, 7, {},
          {}, "Image block 1 holds data, but the partition header places no image data there", {}},
         {"253: an erased block 1 is left out with a line", 253, {{0, 2, 0, 3, PLAIN}, {2, 2, 3, 4, UBI}}, 7, {1}, {},
-         nullptr, {"1 erased image blocks left out: the partition header places no image data there"}}
+         nullptr, {"1 erased image blocks left out: the partition header places no image data there"}},
     };
 }
 
@@ -578,7 +618,7 @@ TEST_F(UbiPages, RandomHeadersEndInAnErrorOrASoundLayout)
         return (x >> 8) % n;
     };
     u32 built = 0, refused = 0;
-    for (u32 id : {250u, 253u, 260u}) {
+    for (u32 id : {250u, 253u, 260u, 282u}) {
         for (u32 round = 0; round < 60; round++) {
             SCOPED_TRACE(testing::Message() << id << " round " << round);
             std::vector<Entry> entries;

@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
     Jobs, UbiJobTest,
     ::testing::Values(UbiJob{"Humax250", 250, 0xF117, {{}, {9, 33}, {3, 20, 21, 30}, Dropped(33)}, 0x08},
                       UbiJob{"Ip8855e253HostDriven", 253, progver::FPGA_STANDARD, {{9, 33}, {}, Dropped(31), {3, 20, 21, 30}}, 0x04},
-                      UbiJob{"H4xx260", 260, 0xF117, {{3, 20, 21, 30}, Dropped(33), {}, {9, 33}}, 0x02}),
+                      UbiJob{"H4xx260", 260, 0xF117, {{3, 20, 21, 30}, Dropped(33), {}, {9, 33}}, 0x02},
+                      UbiJob{"Ubifs282", 282, 0xF117, {Dropped(33), {3, 20, 21, 30}, {9, 33}, {}}, 0x01}),
     [](const ::testing::TestParamInfo<UbiJob>& i) { return std::string(i.param.name); });
 
 } // namespace
