@@ -20,7 +20,7 @@ const int OPERATION_VERIFY_BY_READ_COUNT = 13;
 
 ImageContent::ImageContent(FlashProgAPI* api, u32 pageBytes, u32 pagesPerBlk, const char* file)
     : m_api_p(api), m_pageBytes(pageBytes), m_pagesPerBlk(pagesPerBlk), m_imageBytes(ImageSizeGet(api)),
-      m_page_p(nullptr)
+      m_page_p(nullptr), m_file_p(file), m_leftOut(0)
 {
     m_page_p = static_cast<u8*>(HostMemAlloc(api, pageBytes, "the image page", __LINE__, file));
 }
@@ -115,4 +115,26 @@ void ImageContent::OverwrittenBytesCheck(FlashProgAPI* api, const u8* bytes, u32
                       static_cast<unsigned>(page), what);
         api->ExceptionRaise(ERR_IMAGE_SIZE, line, file, text);
     }
+}
+
+bool ImageContent::LeftOutCheck(u32 block, const char* why, u16 line)
+{
+    if (!InImage(block))
+        return false;
+    if (BlockHoldsData(block)) {
+        char text[200];
+        std::snprintf(text, sizeof text, "Image block %d holds data, but %s", static_cast<int>(block), why);
+        m_api_p->ExceptionRaise(ERR_IMAGE_SIZE, line, m_file_p, text);
+    }
+    m_leftOut++;
+    return true;
+}
+
+void ImageContent::LeftOutPost(const char* why)
+{
+    if (m_leftOut == 0)
+        return;
+    char text[200];
+    std::snprintf(text, sizeof text, "%d erased image blocks left out: %s", static_cast<int>(m_leftOut), why);
+    m_api_p->EvtLogPost(text);
 }

@@ -50,6 +50,14 @@ public:
     static void OverwrittenBytesCheck(FlashProgAPI* api, const u8* bytes, u32 count, u32 block, u32 page,
                                       const char* what, u16 line, const char* file);
 
+    // Logical block `block` is written nowhere: when it holds data the operation ends with
+    // error 41, "Image block N holds data, but " and `why`, at the caller's line; an erased
+    // block inside the image is counted for LeftOutPost. Returns whether it was counted.
+    bool LeftOutCheck(u32 block, const char* why, u16 line);
+    // The one event-log line for the erased blocks counted: "N erased image blocks left out: "
+    // and `why`; nothing when none were.
+    void LeftOutPost(const char* why);
+
 private:
     ImageContent(const ImageContent&);
     ImageContent& operator=(const ImageContent&);
@@ -59,6 +67,8 @@ private:
     u32 m_pagesPerBlk;
     u64 m_imageBytes;
     u8* m_page_p;
+    const char* m_file_p; // the caller, named by the errors raised
+    u32 m_leftOut;        // erased blocks LeftOutCheck counted
 };
 
 #endif

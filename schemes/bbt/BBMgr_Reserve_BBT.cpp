@@ -231,23 +231,11 @@ void BBMgr_Reserve_BBT::AreaImageCheck()
     if (first >= walked)
         return; // the area lies past the placed blocks, where the algorithm looks itself
     ImageContent image(m_api_p, m_page_sz_bytes, m_pages_per_blk, kSrcFile);
-    u32 leftOut = 0;
-    char text[120];
-    for (u32 b = first; b < m_next_reserved_block && b < walked; b++) {
-        if (!image.InImage(b))
-            continue;
-        if (image.BlockHoldsData(b)) {
-            std::snprintf(text, sizeof text, "Image block %d holds data, but the reserved area from block %d takes its place",
-                          static_cast<int>(b), static_cast<int>(first));
-            m_api_p->ExceptionRaise(ERR_IMAGE_SIZE, __LINE__, kSrcFile, text);
-        }
-        leftOut++;
-    }
-    if (leftOut) {
-        std::snprintf(text, sizeof text, "%d erased image blocks left out: the reserved area takes their place",
-                      static_cast<int>(leftOut));
-        m_api_p->EvtLogPost(text);
-    }
+    char why[80];
+    std::snprintf(why, sizeof why, "the reserved area from block %d takes its place", static_cast<int>(first));
+    for (u32 b = first; b < m_next_reserved_block && b < walked; b++)
+        image.LeftOutCheck(b, why, __LINE__);
+    image.LeftOutPost("the reserved area takes their place");
 }
 
 void BBMgr_Reserve_BBT::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info)

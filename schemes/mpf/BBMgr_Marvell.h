@@ -2,6 +2,11 @@
 // selection rule: a used sixteenth partition keeps the blocks after its image data selected,
 // and the selection is never committed (the host applies it as it takes changes). Its mark
 // pattern holds the first and the sixth spare unit.
+//
+// The blocks that rule keeps selected have no place past the last partition's End, nor on a
+// socket whose bad blocks push them past it: erased ones are left out with one event-log line;
+// image data past the End ends the operation with error 41, and data a socket's bad blocks
+// push out fails that socket alone.
 #ifndef BBMGR_MARVELL_H
 #define BBMGR_MARVELL_H
 
@@ -12,6 +17,18 @@ public:
     static BadBlockMgr* Construct(BB_SCHEME_PARAMS* params);
 
     BBMgr_Marvell(BB_SCHEME_CTOR_PARAMS);
+
+    void PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info) override;
+    bool BadBlocksReadNotify() override;
+
+private:
+    // The selected image blocks without a place on a socket still in the job, looked at once
+    // per power up, before the first page of a program or verify.
+    void UnplacedImageCheck();
+    // Whether a used partition's blocks hold logical block `block`.
+    bool InPartition(u32 block);
+
+    bool m_bUnplacedChecked; // the unplaced blocks were looked at since the last power up
 };
 
 #endif

@@ -232,24 +232,13 @@ void BBMgr_TD_HIFFS::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** da
 void BBMgr_TD_HIFFS::UnplacedImageCheck()
 {
     ImageContent image(m_api_p, m_page_sz_bytes, m_pages_per_blk, kSrcFile);
-    u32 leftOut = 0;
-    char text[160];
-    for (u32 b = 0; b < NumBlocksProgGet(); b++) {
-        if (!IsUnplaced(b) || !image.InImage(b))
-            continue;
-        if (image.BlockHoldsData(b)) {
-            std::snprintf(text, sizeof text,
-                          "Image block %d holds data, but the HiFFS map and reserve area from block %d take its place",
-                          static_cast<int>(b), static_cast<int>(m_ReservedStart));
-            m_api_p->ExceptionRaise(ERR_IMAGE_SIZE, __LINE__, kSrcFile, text);
-        }
-        leftOut++;
-    }
-    if (leftOut) {
-        std::snprintf(text, sizeof text, "%d erased image blocks left out: the HiFFS map and reserve area take their place",
-                      static_cast<int>(leftOut));
-        m_api_p->EvtLogPost(text);
-    }
+    char why[100];
+    std::snprintf(why, sizeof why, "the HiFFS map and reserve area from block %d take its place",
+                  static_cast<int>(m_ReservedStart));
+    for (u32 b = 0; b < NumBlocksProgGet(); b++)
+        if (IsUnplaced(b))
+            image.LeftOutCheck(b, why, __LINE__);
+    image.LeftOutPost("the HiFFS map and reserve area take their place");
 }
 
 u32 BBMgr_TD_HIFFS::GetNumBlocksPreProg() { return MAP_BLOCKS; }

@@ -468,6 +468,94 @@ TEST_F(Family, BlankPagesAreNotProgrammed)
     }
 }
 
+// Scheme 105 keeps the blocks after the sixteenth partition's image data selected: those past
+// its End, and those a socket's bad blocks push past the device's end, have no place. Erased
+// ones are left out with one line; data past the End ends the operation, data pushed out
+// fails only the sockets it was pushed out of. A device of 48 blocks keeps the image small.
+struct Unplaced105 {
+    std::string what;
+    u32 end;                     // the sixteenth partition's End: blocks 30 to `end`, image data in 30-34
+    BlockList bad[4];
+    u32 imageBlocks;
+    std::vector<u32> dataBlocks; // blocks that hold a byte of data
+    int operation;
+    std::string error;           // the message of error 41; "" when none
+    u8 failed;                   // DUTs failed, each with the skip's line for block 47
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const Unplaced105& c, std::ostream* os)
+{
+    *os << '"' << c.what << '"';
+}
+
+std::vector<Unplaced105> Unplaced105Rows()
+{
+    // DUT 3 lists 31 and 33 bad: with End 47 its logical 46 and 47 find no block.
+    const std::string left = " erased image blocks left out: outside the partitions or past their good blocks";
+    const std::string outside = " holds data, but it lies outside every partition";
+    return {
+        {"erased blocks past the End", 39, {}, 42, {}, 3, "", 0, {"2" + left}},
+        {"data past the End", 39, {}, 42, {41}, 3, "Image block 41" + outside, 0, {}},
+        {"data past the End, verify", 39, {{}, {}, {}, {31, 33}}, 42, {40}, 5, "Image block 40" + outside,
+         0, {}},
+        {"erased blocks pushed past the device", 47, {{}, {}, {}, {31, 33}}, 48, {}, 3, "", 0,
+         {"2" + left}},
+        {"data pushed past the device on one socket", 47, {{}, {}, {}, {31, 33}}, 48, {47}, 10, "", 0x8,
+         {"Skt1: too many bad blocks, no block left for logical block 47", "1" + left}},
+        {"data in the spare blocks every socket places", 47, {{}, {}, {}, {31, 33}}, 48, {44}, 3, "", 0,
+         {"2" + left}},
+        {"an image that ends in the partitions' image data", 39, {}, 34, {33}, 3, "", 0, {}},
+        {"a read does not look", 39, {}, 42, {41}, 6, "", 0, {}},
+    };
+}
+
+struct Family105Unplaced : Family, ::testing::WithParamInterface<Unplaced105> {};
+
+TEST_P(Family105Unplaced, LeftOutWithALineOrRefused)
+{
+    const Unplaced105& c = GetParam();
+    std::vector<Part> parts;
+    for (u32 i = 0; i < 15; i++)
+        parts.push_back({2 * i, 2 * i + 1, 1});
+    parts.push_back({30, c.end, 5});
+    BadBlockMgr::BB_SCHEME_PARAMS params = Params(c.imageBlocks);
+    params.dev_blocks = 48;
+    ASSERT_NE(Start(105, Parts16(parts), params), nullptr);
+    std::vector<u8> image(static_cast<size_t>(c.imageBlocks) * 64 * 2112, 0xFF);
+    for (u32 b : c.dataBlocks)
+        image[(static_cast<size_t>(b) * 64 + 63) * 2112 + 2111] = 0x00; // the block's last byte
+    host.SetImage(image);
+    ASSERT_FALSE(PowerUpReports(scheme, c.bad));
+    host.ClearEventLog();
+    WindowOpen();
+    host.SetOperation(c.operation);
+    if (!c.error.empty()) {
+        const sim::HostError e = bbm::RaisedBy([&] { Page(0, 0); });
+        EXPECT_EQ(e.code, 41u) << e.text;
+        EXPECT_EQ(e.file, "BBMgr_Marvell.cpp");
+        EXPECT_EQ(e.message, c.error);
+    } else {
+        Page(0, 0);
+    }
+    u8 failed = 0;
+    for (const sim::FailureReport& r : host.Failures()) {
+        EXPECT_EQ(r.block, 47u);
+        failed = static_cast<u8>(failed | r.dutMask);
+    }
+    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(SchemeLines(), c.lines);
+    // Once per power up.
+    host.ClearEventLog();
+    if (c.error.empty()) {
+        Page(1, 0);
+        EXPECT_TRUE(SchemeLines().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Family, Family105Unplaced, ::testing::ValuesIn(Unplaced105Rows()),
+                         [](const ::testing::TestParamInfo<Unplaced105>& i) { return testcommon::TestName(i.param.what); });
+
 // Scheme 259: on-chip ECC on every DUT from the second partition's start on.
 TEST_F(Family, OnChipEccFromTheSecondPartition)
 {
