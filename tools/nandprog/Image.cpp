@@ -2,8 +2,10 @@
 
 #include "CommandLine.h"
 #include "Files.h"
+#include "codes/Crc.h"
 #include "nand/NandChip.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -45,21 +47,15 @@ bool UbiWithoutSpare(const std::vector<u8>& b)
 
 u32 Crc32(const u8* bytes, size_t size)
 {
-    static u32 table[256];
-    static const bool built = [] {
-        for (u32 i = 0; i < 256; ++i) {
-            u32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
-        }
-        return true;
-    }();
-    (void)built;
-    u32 crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    static const CrcParams_T kCrc32 = {32, 0x04C11DB7, 0xFFFFFFFF, 0xFFFFFFFF, true, true};
+    static const CrcEngine crc(kCrc32);
+    u32 reg = crc.Start();
+    for (size_t at = 0; at < size;) {
+        const u32 n = static_cast<u32>(std::min<size_t>(size - at, 1u << 30));
+        reg = crc.Update(reg, bytes + at, n);
+        at += n;
+    }
+    return crc.Final(reg);
 }
 
 Image LoadImage(const std::string& path, bool noOob)

@@ -311,7 +311,7 @@ int SimBoard::PinLevel(int pin) const
 u16 SimBoard::DutData(int d) const
 {
     const Burst& u = m_burst;
-    if (u.open && !u.in && u.column > u.start && (u.strobe & (1 << d)))
+    if (u.kind == Burst::OUT && u.column > u.start && (u.strobe & (1 << d)))
         return static_cast<u8>(m_burstOut[u.column - 1] >> (8 * d));
     return m_dutData[d];
 }
@@ -514,6 +514,23 @@ void SimBoard::DecodePort() const
     m_portValid = true;
 }
 
+namespace {
+
+// One chip's bytes into their byte of each word; the first chip's set the words. The words
+// and the bytes never overlap, which lets the loops run several columns a step.
+void PackBytes(u32* __restrict words, const u8* __restrict bytes, u32 n, int shift, bool first)
+{
+    if (first) {
+        for (u32 c = 0; c < n; ++c)
+            words[c] = static_cast<u32>(bytes[c]) << shift;
+    } else {
+        for (u32 c = 0; c < n; ++c)
+            words[c] |= static_cast<u32>(bytes[c]) << shift;
+    }
+}
+
+} // namespace
+
 // The ports carry every byte of a host-driven page. A page's data cycles take the short way,
 // a burst on the decoded port state's chips (OpenBurst, then BurstIn and BurstOut at the
 // ports, inline); a page byte outside a burst goes to each chip, and every other cycle, and
@@ -537,8 +554,6 @@ bool SimBoard::OpenBurst(bool in)
             return false;
     }
     Burst& u = m_burst;
-    if (!in)
-        std::memset(&m_burstOut[column], 0, (nand::kPageBytes - column) * sizeof m_burstOut[0]);
     u.care = 0;
     for (u8 i = 0; i < p.count; ++i) {
         const int shift = 8 * p.dut[i];
@@ -548,13 +563,11 @@ bool SimBoard::OpenBurst(bool in)
         u.reg[i] = reg;
         if (in)
             continue;
-        for (u32 c = column; c < nand::kPageBytes; ++c)
-            m_burstOut[c] |= static_cast<u32>(reg[c]) << shift;
+        PackBytes(&m_burstOut[column], reg + column, nand::kPageBytes - column, shift, i == 0);
         if (p.active & (1 << p.dut[i]))
             u.care |= static_cast<u32>(p.care) << shift;
     }
-    u.open = true;
-    u.in = in;
+    u.kind = in ? Burst::IN : Burst::OUT;
     u.column = column;
     u.start = column;
     u.count = p.count;
@@ -566,12 +579,13 @@ bool SimBoard::OpenBurst(bool in)
 void SimBoard::EndBurst()
 {
     Burst& u = m_burst;
-    if (!u.open)
+    if (u.kind == Burst::NONE)
         return;
-    u.open = false;
+    const bool in = u.kind == Burst::IN;
+    u.kind = Burst::NONE;
     const u32 n = u.column - u.start;
     for (u8 i = 0; i < u.count; ++i) {
-        if (u.in)
+        if (in)
             std::memcpy(u.reg[i] + u.start, &m_burstIn[u.start], n);
         else if (n)
             m_dutData[u.dut[i]] = static_cast<u8>(m_burstOut[u.column - 1] >> (8 * u.dut[i]));
@@ -582,7 +596,7 @@ void SimBoard::EndBurst()
 inline bool SimBoard::BurstIn(u16 value)
 {
     Burst& u = m_burst;
-    if (!u.open || !u.in || u.column >= nand::kPageBytes)
+    if (u.kind != Burst::IN || u.column >= nand::kPageBytes)
         return false;
     m_burstIn[u.column++] = static_cast<u8>(value & kBusWidthMask);
     return true;
@@ -595,7 +609,7 @@ inline bool SimBoard::BurstIn(u16 value)
 inline bool SimBoard::BurstOut(u16* mismatch)
 {
     Burst& u = m_burst;
-    if (!u.open || u.in || u.column >= nand::kPageBytes)
+    if (u.kind != Burst::OUT || u.column >= nand::kPageBytes)
         return false;
     const u32 differ = (m_burstOut[u.column++] ^ (m_compare & 0xFFu) * 0x01010101u) & u.care;
     // Nearly every byte matches.

@@ -308,8 +308,8 @@ private:
     // the decoded port state's chips and ends with it, or when any chip in it is called
     // otherwise.
     struct Burst {
-        bool open = false;
-        bool in = false;
+        enum Kind_E : u8 { NONE, IN, OUT };
+        Kind_E kind = NONE;
         u8 count = 0;
         u8 strobe = 0;  // the DUTs in it
         u8 readDut = 0;
