@@ -98,6 +98,7 @@ void NandChip::RefreshDataCycles()
     const bool idle = Sees() && !m_run.active;
     m_inEnd = idle && m_phase == Phase_E::PROG_DATA ? kPageBytes : 0;
     m_outEnd = idle && m_output == Output_E::PAGE ? kPageBytes : 0;
+    m_busyStatusUntil = Sees() && m_run.active && m_output == Output_E::STATUS ? m_run.untilNs : 0;
 }
 
 u8* NandChip::OpenBurst(bool in, const u32* column)

@@ -16,6 +16,7 @@
 #ifndef SIM_NAND_NAND_CHIP_H
 #define SIM_NAND_NAND_CHIP_H
 
+#include "core/VirtualClock.h"
 #include "platform/types.h"
 
 #include <memory>
@@ -217,6 +218,11 @@ public:
         if (m_column < m_outEnd) {
             m_counters.dataOutCycles++;
             return m_pageRegister[m_column++];
+        }
+        // The status of a busy chip, which the processor reads again and again while it waits.
+        if (NowNs() < m_busyStatusUntil) {
+            m_counters.dataOutCycles++;
+            return StatusByte();
         }
         return DataOutGeneral();
     }
@@ -434,6 +440,9 @@ private:
     // nothing and is loading (or putting out) a page, and 0 otherwise.
     u32 m_inEnd = 0;
     u32 m_outEnd = 0;
+    // Until when a data-out cycle is the status of a busy chip and nothing else: the end of
+    // its operation while it sees the bus and puts out its status, and 0 otherwise.
+    u64 m_busyStatusUntil = 0;
     // An open burst: the socket's column, and the chip's column when it opened.
     const u32* m_burstColumn = nullptr;
     u32 m_burstStart = 0;
