@@ -43,8 +43,7 @@ private:
 
 // Host registers and the socket ports (D + 0x00 .. D + 0x7F, in two mappings so that the
 // ports carry the cost of a NAND bus cycle). The ports' and the compare register's 16-bit
-// accesses come straight from the bus (SimBoard::GangPort and the others); this region takes
-// the rest.
+// accesses come straight from the bus (SimBoard::DirectPort); this region takes the rest.
 class SimBoard::HostRegion : public SimBoard::Region {
 public:
     // portExtraNs: what a port access costs beyond the region's access cost.

@@ -774,54 +774,54 @@ inline u16 SimBoard::BurstSingle() const
 
 // ---- The ports, straight from the bus -------------------------------------------------------
 
-u16 SimBoard::GangPort::PortRead16()
+u16 SimBoard::GangPortRead()
 {
-    m_board.Sync();
+    Sync();
     u16 v;
-    if (!m_board.BurstOut(&v))
-        v = m_board.GangRead();
-    if (m_board.m_trace.bus)
-        m_board.TraceBus(map::kGangPort, 2, false, v);
+    if (!BurstOut(&v))
+        v = GangRead();
+    if (m_trace.bus)
+        TraceBus(map::kGangPort, 2, false, v);
     return v;
 }
 
-void SimBoard::GangPort::PortWrite16(u16 value)
+void SimBoard::GangPortWrite(u16 value)
 {
-    m_board.Sync();
-    if (!m_board.BurstIn(value))
-        m_board.GangWrite(value);
-    if (m_board.m_trace.bus)
-        m_board.TraceBus(map::kGangPort, 2, true, value);
+    Sync();
+    if (!BurstIn(value))
+        GangWrite(value);
+    if (m_trace.bus)
+        TraceBus(map::kGangPort, 2, true, value);
 }
 
-u16 SimBoard::SinglePort::PortRead16()
+u16 SimBoard::SinglePortRead()
 {
-    m_board.Sync();
+    Sync();
     u16 mismatch;
-    const u16 v = m_board.BurstOut(&mismatch) ? m_board.BurstSingle() : m_board.SingleRead();
-    if (m_board.m_trace.bus)
-        m_board.TraceBus(map::kSinglePort, 2, false, v);
+    const u16 v = BurstOut(&mismatch) ? BurstSingle() : SingleRead();
+    if (m_trace.bus)
+        TraceBus(map::kSinglePort, 2, false, v);
     return v;
 }
 
-void SimBoard::SinglePort::PortWrite16(u16 value)
+void SimBoard::SinglePortWrite(u16 value)
 {
-    m_board.Sync();
-    m_board.Violation("write to the single-socket port");
-    if (m_board.m_trace.bus)
-        m_board.TraceBus(map::kSinglePort, 2, true, value);
+    Sync();
+    Violation("write to the single-socket port");
+    if (m_trace.bus)
+        TraceBus(map::kSinglePort, 2, true, value);
 }
 
 // A read of the compare register is rare (the register self-test): it takes the region's way,
 // which knows the self-test's faults.
-u16 SimBoard::ComparePort::PortRead16() { return m_board.m_portRegion->Read16(kRegCompare - kRegGangPort); }
+u16 SimBoard::ComparePortRead() { return m_portRegion->Read16(kRegCompare - kRegGangPort); }
 
-void SimBoard::ComparePort::PortWrite16(u16 value)
+void SimBoard::ComparePortWrite(u16 value)
 {
-    m_board.Sync();
-    m_board.m_compare = value;
-    if (m_board.m_trace.bus)
-        m_board.TraceBus(map::kCompare, 2, true, value);
+    Sync();
+    m_compare = value;
+    if (m_trace.bus)
+        TraceBus(map::kCompare, 2, true, value);
 }
 
 // Each step runs at the moment it fell due, however late the board looks: the chips get the

@@ -221,36 +221,25 @@ private:
     friend class DeviceRegion;
     friend class RamRegion;
 
-    // The gang data port and the compare register, reached straight from the bus: a
-    // host-driven page is two of their accesses per byte.
-    class GangPort : public BusPort16 {
+    // A 16-bit register the bus reaches straight (SimBus::MapPort16): the gang data port, the
+    // compare register and the single-socket port, which a host-driven page takes one or two
+    // accesses per byte through.
+    template <u16 (SimBoard::*Read)(), void (SimBoard::*Write)(u16)>
+    class DirectPort : public BusPort16 {
     public:
-        explicit GangPort(SimBoard& board) : m_board(board) {}
-        u16 PortRead16() override;
-        void PortWrite16(u16 value) override;
+        explicit DirectPort(SimBoard& board) : m_board(board) {}
+        u16 PortRead16() override { return (m_board.*Read)(); }
+        void PortWrite16(u16 value) override { (m_board.*Write)(value); }
 
     private:
         SimBoard& m_board;
     };
-    class ComparePort : public BusPort16 {
-    public:
-        explicit ComparePort(SimBoard& board) : m_board(board) {}
-        u16 PortRead16() override;
-        void PortWrite16(u16 value) override;
-
-    private:
-        SimBoard& m_board;
-    };
-    // The single-socket port, which a read takes every byte through.
-    class SinglePort : public BusPort16 {
-    public:
-        explicit SinglePort(SimBoard& board) : m_board(board) {}
-        u16 PortRead16() override;
-        void PortWrite16(u16 value) override;
-
-    private:
-        SimBoard& m_board;
-    };
+    u16 GangPortRead();
+    void GangPortWrite(u16 value);
+    u16 ComparePortRead();
+    void ComparePortWrite(u16 value);
+    u16 SinglePortRead();
+    void SinglePortWrite(u16 value);
     // What the host registers, the power and the sockets say about the next port cycle,
     // decoded once and kept until one of them changes: any host register write but the
     // compare value, power, pin 8, a chip attached, put in or taken out, the configuration.
@@ -385,9 +374,9 @@ private:
     Burst m_burst;
     u8 m_burstIn[nand::kPageBytes];   // an in burst's bytes, by column
     u32 m_burstOut[nand::kPageBytes]; // an out burst's bytes: DUT d's in bits 8d..8d+7
-    GangPort m_gangPort{*this};
-    ComparePort m_comparePort{*this};
-    SinglePort m_singlePort{*this};
+    DirectPort<&SimBoard::GangPortRead, &SimBoard::GangPortWrite> m_gangPort{*this};
+    DirectPort<&SimBoard::ComparePortRead, &SimBoard::ComparePortWrite> m_comparePort{*this};
+    DirectPort<&SimBoard::SinglePortRead, &SimBoard::SinglePortWrite> m_singlePort{*this};
     HostRegion* m_portRegion = nullptr; // the mapping the three ports lie in
 
     // memory controller and timer
