@@ -230,9 +230,9 @@ public:
     void DataIn(const u8* src, u32 count);
     void DataOut(u8* dst, u32 count);
     // --- A page burst: the board's short way for a host-driven page ----------------------
-    // While a burst is open, the socket moves the page's bytes itself, into or out of the page
-    // register, and counts them on a column of its own; the chip's column and data-cycle count
-    // catch up when the burst ends. Any other call on the chip ends the burst first and tells
+    // While a burst is open, the socket moves the page's bytes itself, taking them from the
+    // page register or putting them there by the time the burst ends, and counts them on a
+    // column of its own; the chip's column and data-cycle count catch up when the burst ends. Any other call on the chip ends the burst first and tells
     // the socket (ChipSocket::BurstEnded), so nothing ever sees the chip in between; Counters
     // counts the burst's bytes as they go.
     static const u32 kNoColumn = ~0u;
