@@ -58,7 +58,7 @@ u32 Crc32(const u8* bytes, size_t size)
     return crc.Final(reg);
 }
 
-Image LoadImage(const std::string& path, bool noOob)
+Image LoadImage(const std::string& path, bool noOob, bool crc)
 {
     const std::string what = "image " + path;
     const u64 size = RegularFileSize(path, what, ~static_cast<u64>(0));
@@ -85,7 +85,8 @@ Image LoadImage(const std::string& path, bool noOob)
     std::ifstream in(path, std::ios::binary);
     if (!in || !in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(size)))
         throw InputError(what + ": cannot be read");
-    image.crc32 = Crc32(file.data(), file.size());
+    if (crc)
+        image.crc32 = Crc32(file.data(), file.size());
     if (!noOob) {
         if (UbiWithoutSpare(file))
             throw InputError(what + " starts with a UBI erase-counter header: a UBI image holds 2048-byte pages "

@@ -190,7 +190,7 @@ sim::RigOptions RigFor(const RunOptions& o)
 
 int Run(const RunOptions& o)
 {
-    nandprog::Image image = o.image.empty() ? nandprog::WholeDevice() : nandprog::LoadImage(o.image, o.noOob);
+    nandprog::Image image = o.image.empty() ? nandprog::WholeDevice() : nandprog::LoadImage(o.image, o.noOob, !o.reportFile.empty());
     std::vector<std::string> inputs = nandprog::ChipInputs(o);
     if (!o.image.empty())
         inputs.push_back(o.image);

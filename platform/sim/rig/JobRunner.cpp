@@ -28,9 +28,11 @@ std::vector<u32> UnreadPages(SimHost& host, AlgImagePaging* paging, const std::v
     };
     std::vector<u32> candidates;
     for (const ImagePageInfo& w : list) {
-        const std::vector<u8> bytes = SimHost::WindowBytes(w);
-        for (u32 p = 0; (p + 1) * static_cast<u64>(pageBytes) <= bytes.size(); ++p)
-            if (holds(&bytes[static_cast<size_t>(p) * pageBytes], fill))
+        // Looked at where it lies: a window can be the whole device.
+        const bool any = w.beg_data_p && w.end_data_p && w.end_data_p >= w.beg_data_p;
+        const u64 size = any ? static_cast<u64>(w.end_data_p - w.beg_data_p) + 1 : 0;
+        for (u32 p = 0; (p + 1) * static_cast<u64>(pageBytes) <= size; ++p)
+            if (holds(w.beg_data_p + static_cast<size_t>(p) * pageBytes, fill))
                 candidates.push_back(w.start_blk * pagesPerBlock + p);
     }
     std::vector<u32> unread;
