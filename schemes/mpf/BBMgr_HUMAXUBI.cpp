@@ -5,6 +5,7 @@
 #include "LM_Phapi.h"
 #include "mpf/BrcmBchEcc.h"
 #include "mpf/UbiEcHeader.h"
+#include "support/ByteOrder.h"
 #include "support/ImageContent.h"
 #include "support/SchemeSupport.h"
 
@@ -53,8 +54,6 @@ const BBMgr_HUMAXUBI::UBI_VARIANT kHumaxUbi = {
     "0x%X ",
     "UBI Loading complite\n",
 };
-
-u32 Le32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
 
 // The header's partitions as the partition rules take them: the used ones (an entry with
 // image blocks) by their device blocks, their image blocks from LStart + 1 on.
@@ -193,7 +192,7 @@ void BBMgr_HUMAXUBI::HeaderRead()
     u8 count[4];
     ImageContent::Read(m_api_p, UBI_HEADER_COUNT, count, sizeof count, "The partition header's count", __LINE__,
                        kSrcFile);
-    m_num_partitions = Le32(count);
+    m_num_partitions = GetLe32(count);
     u8 entries[kMax * kEntryBytes];
     ImageContent::Read(m_api_p, UBI_HEADER_ENTRIES, entries, sizeof entries, "The partition header's entry table",
                        __LINE__, kSrcFile);
@@ -210,7 +209,7 @@ void BBMgr_HUMAXUBI::HeaderRead()
         BBMgr_SwapEndian(entries, sizeof entries, nullptr, 16);
     for (u32 i = 0; i < kMax; i++) {
         const u8* e = entries + kEntryBytes * i;
-        m_Partition[i] = UBI_PARTITION{Le32(e), Le32(e + 4), Le32(e + 8), Le32(e + 12)};
+        m_Partition[i] = UBI_PARTITION{GetLe32(e), GetLe32(e + 4), GetLe32(e + 8), GetLe32(e + 12)};
     }
 }
 

@@ -3,6 +3,7 @@
 #include "mpf/BBMgr_IP8855E_MICRON_UBI.h"
 
 #include "mpf/ReflectedBch8.h"
+#include "support/ByteOrder.h"
 #include "support/SchemeSupport.h"
 
 #include <cstdio>
@@ -31,12 +32,6 @@ const BBMgr_HUMAXUBI::UBI_VARIANT kIp8855e = {
 const u8 kRecordHead[24] = {0x53, 0x34, 0x35, 0x33, 0x1F, 0x0B, 0x0E, 0x0E, 0x0F, 0x0E, 0x00, 0x00,
                             0x33, 0x00, 0x00, 0x00, 0x05, 0x03, 0x03, 0x01, 0x40, 0x40, 0x01, 0x01};
 const u8 kRecordAt48[4] = {0x00, 0x04, 0x00, 0x00};
-
-void PutLe32(u8* p, u32 v)
-{
-    for (u32 i = 0; i < 4; i++)
-        p[i] = static_cast<u8>(v >> (8 * i));
-}
 
 } // namespace
 

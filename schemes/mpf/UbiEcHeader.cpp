@@ -2,6 +2,7 @@
 #include "UbiEcHeader.h"
 
 #include "codes/Crc.h"
+#include "support/ByteOrder.h"
 
 namespace {
 
@@ -16,14 +17,6 @@ const CrcEngine& Crc()
 
 const u32 kVidHdrOffset = 2048;
 const u32 kDataOffset = 4096;
-
-void PutBig32(u8* p, u32 v)
-{
-    p[0] = static_cast<u8>(v >> 24);
-    p[1] = static_cast<u8>(v >> 16);
-    p[2] = static_cast<u8>(v >> 8);
-    p[3] = static_cast<u8>(v);
-}
 
 void GroupsReverse(u8* p, u32 bytes)
 {
@@ -54,14 +47,14 @@ void UbiEcHeaderWrite(u8* header, const u8* imageSeq, UBI_EC_ORDER_E order)
     for (u32 i = 0; i < 4; i++)
         header[i] = magic[i];
     header[4] = 1; // version
-    PutBig32(header + 16, kVidHdrOffset);
-    PutBig32(header + 20, kDataOffset);
+    PutBe32(header + 16, kVidHdrOffset);
+    PutBe32(header + 20, kDataOffset);
     for (u32 i = 0; i < 4; i++) {
         // A swapped image holds the number least significant byte first.
         header[UBI_EC_IMAGE_SEQ + i] = order == UBI_EC_WORDS_SWAPPED ? imageSeq[3 - i] : imageSeq[i];
     }
     // The CRC is over the header as UBI reads it, whatever order it is stored in.
-    PutBig32(header + UBI_EC_HDR_CRC, crc32(0xFFFFFFFF, header, UBI_EC_HDR_CRC));
+    PutBe32(header + UBI_EC_HDR_CRC, crc32(0xFFFFFFFF, header, UBI_EC_HDR_CRC));
     if (order == UBI_EC_WORDS_SWAPPED)
         GroupsReverse(header, UBI_EC_HDR_BYTES);
 }
