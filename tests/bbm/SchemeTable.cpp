@@ -65,6 +65,9 @@
 #include "skip/BBMgr_PhoenixSkipType.h"
 #include "skip/BBMgr_ReadBack.h"
 #include "skip/BBMgr_SkipMPF.h"
+#include "skip/BBMgr_Skip_Avaya.h"
+#include "skip/BBMgr_Skip_Partition_Table.h"
+#include "skip/BBMgr_Skip_SNS.h"
 #include "skip/BBMgr_SkipMPF_No_OMAP.h"
 #include "skip/BBMgr_SkipMPF_OMAP.h"
 #include "skip/BBMgr_SkipMPF_V21.h"
@@ -119,6 +122,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {176, "Skip bad blocks MLC4", &typeid(BBMgr_Skip_MLC4), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
         {182, "NComputing L300 0.4", &typeid(BBMgr_NC_L300_04), {}},
+        {183, "Skip in Partitions with Table", &typeid(BBMgr_Skip_Partition_Table), {}},
         {186, "Skip bad blocks MLC5", &typeid(BBMgr_Skip_MLC5), {}},
         {190, "Harman Multiple Partition style", &typeid(BBMgr_HarmanMPF), {}},
         {192, "Skip With Monahans ECC", &typeid(BBMgr_Skip_Monahans_ECC), {}},
@@ -138,6 +142,8 @@ const std::vector<SchemeRow>& SchemeRows()
         {259, "Skip with mixed ECC", &typeid(BBMgr_Skip_MixedECC), {}},
         {260, "H4XX UBIFS Style", &typeid(BBMgr_H4XX_UBIFS), {}},
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
+        {267, "Skip Avaya", &typeid(BBMgr_Skip_Avaya), {}},
+        {269, "Skip SNS", &typeid(BBMgr_Skip_SNS), {}},
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},
         {279, "Qualcomm V2.1 FlashFXPro 4", &typeid(BBMgr_QualcommMPF_21_FX4), {}},

@@ -4,6 +4,7 @@
 // complement and packing.
 #include "codes/Bch.h"
 #include "codes/CodeTestData.h"
+#include "codes/PlainBch.h"
 
 #include <gtest/gtest.h>
 
@@ -62,16 +63,13 @@ struct Enc {
 // one bit at a time; then packed by the code's parity rule.
 Bytes PlainParity(const BchCode_T& c, const std::vector<int>& g, const Bytes& data, u32 bits)
 {
-    const u32 d = static_cast<u32>(g.size()) - 1;
-    std::vector<int> r(d, 0); // r[k] = coefficient of x^k
+    std::vector<int> message;
     for (u32 i = 0; i < bits; i++) {
         const u32 byte = data[i / 8];
-        const int bit = c.msgBitOrder == BCH_LSB_FIRST ? (byte >> (i % 8)) & 1 : (byte >> (7 - i % 8)) & 1;
-        const int f = bit ^ r[d - 1];
-        for (u32 k = d - 1; k > 0; k--)
-            r[k] = r[k - 1] ^ (f & g[k]);
-        r[0] = f & g[0];
+        message.push_back(c.msgBitOrder == BCH_LSB_FIRST ? (byte >> (i % 8)) & 1 : (byte >> (7 - i % 8)) & 1);
     }
+    const std::vector<int> r = PlainRemainder(g, message);
+    const u32 d = static_cast<u32>(r.size());
     Bytes out((d + 7) / 8, 0);
     for (u32 p = 0; p < d; p++) {
         const int v = c.parityOrder == BCH_HIGH_FIRST ? r[d - 1 - p] : r[p];
@@ -112,6 +110,20 @@ TEST(Bch, GeneratorsVanishAtTheirRootsWithTheCosetDegree)
         EXPECT_EQ(g.back(), 1);
         for (u32 i = 1; i <= 2 * row.t; i++)
             EXPECT_EQ(Evaluate(g, GfPower(i, row.f.poly), row.f.poly), 0u) << "alpha^" << i;
+    }
+}
+
+// The core's generators are the products of the minimal polynomials worked out plainly.
+TEST(Bch, GeneratorsEqualTheDefinition)
+{
+    const struct {
+        GfField_T f;
+        u32 t;
+    } rows[] = {{{13, 0x201B}, 8}, {{14, 0x4443}, 12}, {{9, 0x211}, 3}, {{15, 0x8003}, 16}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "m " << row.f.m << " t " << row.t);
+        const Enc enc({row.f, row.t, BCH_MSB_FIRST, BCH_HIGH_FIRST, BCH_MSB_FIRST});
+        EXPECT_EQ(Coeffs(enc.e), PlainGenerator(row.f.m, row.f.poly, row.t));
     }
 }
 

@@ -1,0 +1,114 @@
+// The BCH codes of the partition-table skip (183), the Avaya header (267) and the SNS
+// regeneration (269), each through its scheme's own function: 183's against the vectors its
+// layout gives, all three against a plain bit-serial division worked out here from each
+// code's definition (field, t, bit order of message and parity).
+#include "codes/CodeTestData.h"
+#include "codes/PlainBch.h"
+#include "skip/BBMgr_Skip_Avaya.h"
+#include "skip/BBMgr_Skip_Partition_Table.h"
+#include "skip/BBMgr_Skip_SNS.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace {
+
+using namespace codetest;
+
+// Bits of `bytes` in stored order, each byte most (or least) significant bit first.
+std::vector<int> Bits(const Bytes& bytes, bool msbFirst)
+{
+    std::vector<int> out;
+    for (u8 b : bytes)
+        for (int i = 0; i < 8; i++)
+            out.push_back(msbFirst ? (b >> (7 - i)) & 1 : (b >> i) & 1);
+    return out;
+}
+
+// The coefficients of r taken from the highest or the lowest, packed into bytes most or least
+// significant bit first.
+Bytes Pack(const std::vector<int>& r, bool highFirst, bool msbFirst)
+{
+    const size_t d = r.size();
+    Bytes out((d + 7) / 8, 0);
+    for (size_t p = 0; p < d; p++) {
+        const int v = highFirst ? r[d - 1 - p] : r[p];
+        out[p / 8] = static_cast<u8>(out[p / 8] | (v << (msbFirst ? 7 - p % 8 : p % 8)));
+    }
+    return out;
+}
+
+const std::vector<int>& Generator13()
+{
+    static const std::vector<int> g = PlainGenerator(13, 0x201B, 8);
+    return g;
+}
+
+// 183: each 16-bit pair of the sector exchanged, the three spare bytes reversed, then least
+// significant bit first; output byte i bit j is the coefficient of x^(8i + j).
+Bytes PlainTableEcc(Bytes message)
+{
+    for (size_t i = 0; i < 512; i += 2)
+        std::swap(message[i], message[i + 1]);
+    std::swap(message[512], message[514]);
+    return Pack(PlainRemainder(Generator13(), Bits(message, false)), false, false);
+}
+
+Bytes TableEcc(const Bytes& message)
+{
+    Bytes ecc(13, 0xEE);
+    BBMgr_Skip_Partition_Table::Ecc_13B_BCH(message.data(), ecc.data(), static_cast<u32>(message.size()));
+    return ecc;
+}
+
+TEST(SkipBchCodes, PartitionTableCodeGivesItsVectors)
+{
+    EXPECT_EQ(TableEcc(Fill(515, 0x00)), Fill(13, 0x00));
+    EXPECT_EQ(TableEcc(Fill(515, 0xFF)), Hex("c5 27 b4 b1 ff f9 d5 aa 7b f6 f9 83 43"));
+    Bytes counting(515);
+    for (u32 k = 0; k < 512; k++)
+        counting[k] = static_cast<u8>(k);
+    counting[512] = 1, counting[513] = 2, counting[514] = 3;
+    EXPECT_EQ(TableEcc(counting), Hex("f7 d1 c5 32 5c be ba 17 3b ed 49 6f 77"));
+    for (u32 seed : {1u, 2u, 3u})
+        EXPECT_EQ(TableEcc(Random(515, seed)), PlainTableEcc(Random(515, seed))) << "seed " << seed;
+    // A message of another length is not this code's: nothing is written.
+    EXPECT_EQ(TableEcc(Fill(512, 0x12)), Fill(13, 0xEE));
+}
+
+// 267: the 512 bytes most significant bit first, the parity highest degree first, most
+// significant bit first.
+TEST(SkipBchCodes, AvayaHeaderCodeIsTheDivisionItsDefinitionGives)
+{
+    for (const Bytes& sector : {Fill(512, 0xFF), Fill(512, 0x00), Random(512, 7), Random(512, 8)}) {
+        Bytes parity(13, 0xEE);
+        BBMgr_Skip_Avaya::bch_ecc(sector.data(), 512, parity.data(), 13, 8);
+        EXPECT_EQ(parity, Pack(PlainRemainder(Generator13(), Bits(sector, true)), true, true));
+    }
+    Bytes parity(13, 0xEE);
+    BBMgr_Skip_Avaya::bch_ecc(Random(512, 9).data(), 512, parity.data(), 14, 8);
+    EXPECT_EQ(parity, Fill(13, 0xEE)) << "only the code of m 13 and t 8 is served";
+}
+
+// 269: the 1024 data bytes and spare bytes 0-8, least significant bit first, the parity
+// highest degree first into bytes least significant bit first, at spare bytes 9-29.
+TEST(SkipBchCodes, SnsCodeIsTheDivisionItsDefinitionGives)
+{
+    static const std::vector<int> g = PlainGenerator(14, 0x4443, 12);
+    ASSERT_EQ(g.size(), 169u);
+    for (u32 seed : {0u, 11u, 12u}) {
+        Bytes data = seed ? Random(1024, seed) : Fill(1024, 0x00);
+        Bytes spare(32, 0xFF);
+        spare[0] = static_cast<u8>(seed); // the message takes what spare bytes 0-8 hold
+        BBMgr_Skip_SNS::iGenBch(data.data(), spare.data());
+        Bytes message = data;
+        message.insert(message.end(), spare.begin(), spare.begin() + 9);
+        const Bytes parity = Pack(PlainRemainder(g, Bits(message, false)), true, false);
+        EXPECT_EQ(Bytes(spare.begin() + 9, spare.begin() + 30), parity) << "seed " << seed;
+        EXPECT_EQ(spare[30], 0xFF);
+        EXPECT_EQ(spare[31], 0xFF);
+    }
+}
+
+} // namespace
