@@ -63,20 +63,9 @@ struct Enc {
 // one bit at a time; then packed by the code's parity rule.
 Bytes PlainParity(const BchCode_T& c, const std::vector<int>& g, const Bytes& data, u32 bits)
 {
-    std::vector<int> message;
-    for (u32 i = 0; i < bits; i++) {
-        const u32 byte = data[i / 8];
-        message.push_back(c.msgBitOrder == BCH_LSB_FIRST ? (byte >> (i % 8)) & 1 : (byte >> (7 - i % 8)) & 1);
-    }
-    const std::vector<int> r = PlainRemainder(g, message);
-    const u32 d = static_cast<u32>(r.size());
-    Bytes out((d + 7) / 8, 0);
-    for (u32 p = 0; p < d; p++) {
-        const int v = c.parityOrder == BCH_HIGH_FIRST ? r[d - 1 - p] : r[p];
-        const u32 pos = c.parityBitOrder == BCH_MSB_FIRST ? 7 - p % 8 : p % 8;
-        out[p / 8] = static_cast<u8>(out[p / 8] | (v << pos));
-    }
-    return out;
+    std::vector<int> message = PlainBits(data, c.msgBitOrder == BCH_MSB_FIRST);
+    message.resize(bits);
+    return PlainPack(PlainRemainder(g, message), c.parityOrder == BCH_HIGH_FIRST, c.parityBitOrder == BCH_MSB_FIRST);
 }
 
 // g(alpha^i) for the generator's coefficients.

@@ -75,6 +75,29 @@ inline std::vector<int> PlainRemainder(const std::vector<int>& g, const std::vec
     return r;
 }
 
+// The bits of `bytes` in stored order, each byte most (or least) significant bit first.
+inline std::vector<int> PlainBits(const std::vector<u8>& bytes, bool msbFirst)
+{
+    std::vector<int> out;
+    for (u8 b : bytes)
+        for (int i = 0; i < 8; i++)
+            out.push_back(msbFirst ? (b >> (7 - i)) & 1 : (b >> i) & 1);
+    return out;
+}
+
+// The remainder's coefficients taken from the highest or from the lowest, packed into bytes
+// most or least significant bit first, zeros after the last.
+inline std::vector<u8> PlainPack(const std::vector<int>& r, bool highFirst, bool msbFirst)
+{
+    const size_t d = r.size();
+    std::vector<u8> out((d + 7) / 8, 0);
+    for (size_t p = 0; p < d; p++) {
+        const int v = highFirst ? r[d - 1 - p] : r[p];
+        out[p / 8] = static_cast<u8>(out[p / 8] | (v << (msbFirst ? 7 - p % 8 : p % 8)));
+    }
+    return out;
+}
+
 } // namespace codetest
 
 #endif

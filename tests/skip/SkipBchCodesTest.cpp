@@ -16,29 +16,6 @@ namespace {
 
 using namespace codetest;
 
-// Bits of `bytes` in stored order, each byte most (or least) significant bit first.
-std::vector<int> Bits(const Bytes& bytes, bool msbFirst)
-{
-    std::vector<int> out;
-    for (u8 b : bytes)
-        for (int i = 0; i < 8; i++)
-            out.push_back(msbFirst ? (b >> (7 - i)) & 1 : (b >> i) & 1);
-    return out;
-}
-
-// The coefficients of r taken from the highest or the lowest, packed into bytes most or least
-// significant bit first.
-Bytes Pack(const std::vector<int>& r, bool highFirst, bool msbFirst)
-{
-    const size_t d = r.size();
-    Bytes out((d + 7) / 8, 0);
-    for (size_t p = 0; p < d; p++) {
-        const int v = highFirst ? r[d - 1 - p] : r[p];
-        out[p / 8] = static_cast<u8>(out[p / 8] | (v << (msbFirst ? 7 - p % 8 : p % 8)));
-    }
-    return out;
-}
-
 const std::vector<int>& Generator13()
 {
     static const std::vector<int> g = PlainGenerator(13, 0x201B, 8);
@@ -52,7 +29,7 @@ Bytes PlainTableEcc(Bytes message)
     for (size_t i = 0; i < 512; i += 2)
         std::swap(message[i], message[i + 1]);
     std::swap(message[512], message[514]);
-    return Pack(PlainRemainder(Generator13(), Bits(message, false)), false, false);
+    return PlainPack(PlainRemainder(Generator13(), PlainBits(message, false)), false, false);
 }
 
 Bytes TableEcc(const Bytes& message)
@@ -84,7 +61,7 @@ TEST(SkipBchCodes, AvayaHeaderCodeIsTheDivisionItsDefinitionGives)
     for (const Bytes& sector : {Fill(512, 0xFF), Fill(512, 0x00), Random(512, 7), Random(512, 8)}) {
         Bytes parity(13, 0xEE);
         BBMgr_Skip_Avaya::bch_ecc(sector.data(), 512, parity.data(), 13, 8);
-        EXPECT_EQ(parity, Pack(PlainRemainder(Generator13(), Bits(sector, true)), true, true));
+        EXPECT_EQ(parity, PlainPack(PlainRemainder(Generator13(), PlainBits(sector, true)), true, true));
     }
     Bytes parity(13, 0xEE);
     BBMgr_Skip_Avaya::bch_ecc(Random(512, 9).data(), 512, parity.data(), 14, 8);
@@ -104,7 +81,7 @@ TEST(SkipBchCodes, SnsCodeIsTheDivisionItsDefinitionGives)
         BBMgr_Skip_SNS::iGenBch(data.data(), spare.data());
         Bytes message = data;
         message.insert(message.end(), spare.begin(), spare.begin() + 9);
-        const Bytes parity = Pack(PlainRemainder(g, Bits(message, false)), true, false);
+        const Bytes parity = PlainPack(PlainRemainder(g, PlainBits(message, false)), true, false);
         EXPECT_EQ(Bytes(spare.begin() + 9, spare.begin() + 30), parity) << "seed " << seed;
         EXPECT_EQ(spare[30], 0xFF);
         EXPECT_EQ(spare[31], 0xFF);
