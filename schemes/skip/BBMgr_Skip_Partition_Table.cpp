@@ -116,8 +116,11 @@ void BBMgr_Skip_Partition_Table::Initialize()
     // partition's entries of the four table pairs, and the free list in the page.
     const u64 devBlocks = m_dev_blocks;
     const u64 start = m_dwDevPartitionSt[1], freeBlocks = m_dwFreeBlockNum;
-    const u64 halfPages = m_pages_per_blk / 2;
-    const u64 lastGroup = 3 * halfPages + ((m_pages_per_blk - 1) >> 1);
+    // The page pairs the table pages record: all of blocks T to T + 5, those of the last
+    // table pair below its limit; each records 16 data blocks.
+    const s64 halfPages = m_pages_per_blk / 2;
+    const s64 limit = static_cast<s64>(FREE_LIMIT_BASE) - 3 * halfPages;
+    const u64 groups = static_cast<u64>(3 * halfPages + (limit < 0 ? 0 : limit < halfPages ? limit : halfPages));
     if (freeBlocks >= devBlocks ||
         FREE_LIST_AT + ENTRY_BYTES * ((freeBlocks + 1) / 2) > m_mainarea_sz_bytes)
         SettingRefuse(m_api_p, kFreeName, __LINE__, kSrcFile);
@@ -125,7 +128,7 @@ void BBMgr_Skip_Partition_Table::Initialize()
         SettingRefuse(m_api_p, kTableStartName, __LINE__, kSrcFile);
     if (start + m_dwDevPartitionLen[1] > devBlocks)
         SettingRefuse(m_api_p, kTableLengthName, __LINE__, kSrcFile);
-    if (m_dwDataPartitionSt + 16 * lastGroup + 2 * DATA_ENTRIES > devBlocks)
+    if (m_dwDataPartitionSt + 16 * groups > devBlocks)
         SettingRefuse(m_api_p, kDataStartName, __LINE__, kSrcFile);
 
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {

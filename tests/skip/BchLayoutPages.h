@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -110,6 +111,18 @@ inline Bytes SnsPage(Bytes page)
         std::copy(parity.begin(), parity.end(), page.begin() + at + 1033);
     }
     return page;
+}
+
+// The 13 bytes scheme 183 writes for a sector and its three spare bytes: each 16-bit pair of
+// the sector exchanged and the spare bytes reversed, then least significant bit first (GF(2^13),
+// t = 8); output byte i bit j is the coefficient of x^(8i + j).
+inline Bytes TableEcc(Bytes message)
+{
+    for (size_t i = 0; i + 1 < 512; i += 2)
+        std::swap(message[i], message[i + 1]);
+    std::swap(message[512], message[514]);
+    static const std::vector<int> g = codetest::PlainGenerator(13, 0x201B, 8);
+    return codetest::PlainPack(codetest::PlainRemainder(g, codetest::PlainBits(message, false)), false, false);
 }
 
 } // namespace skiptest

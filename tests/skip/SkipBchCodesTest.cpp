@@ -4,6 +4,7 @@
 // code's definition (field, t, bit order of message and parity).
 #include "codes/CodeTestData.h"
 #include "codes/PlainBch.h"
+#include "BchLayoutPages.h"
 #include "skip/BBMgr_Skip_Avaya.h"
 #include "skip/BBMgr_Skip_Partition_Table.h"
 #include "skip/BBMgr_Skip_SNS.h"
@@ -22,17 +23,7 @@ const std::vector<int>& Generator13()
     return g;
 }
 
-// 183: each 16-bit pair of the sector exchanged, the three spare bytes reversed, then least
-// significant bit first; output byte i bit j is the coefficient of x^(8i + j).
-Bytes PlainTableEcc(Bytes message)
-{
-    for (size_t i = 0; i < 512; i += 2)
-        std::swap(message[i], message[i + 1]);
-    std::swap(message[512], message[514]);
-    return PlainPack(PlainRemainder(Generator13(), PlainBits(message, false)), false, false);
-}
-
-Bytes TableEcc(const Bytes& message)
+Bytes SchemeTableEcc(const Bytes& message)
 {
     Bytes ecc(13, 0xEE);
     BBMgr_Skip_Partition_Table::Ecc_13B_BCH(message.data(), ecc.data(), static_cast<u32>(message.size()));
@@ -41,17 +32,17 @@ Bytes TableEcc(const Bytes& message)
 
 TEST(SkipBchCodes, PartitionTableCodeGivesItsVectors)
 {
-    EXPECT_EQ(TableEcc(Fill(515, 0x00)), Fill(13, 0x00));
-    EXPECT_EQ(TableEcc(Fill(515, 0xFF)), Hex("c5 27 b4 b1 ff f9 d5 aa 7b f6 f9 83 43"));
+    EXPECT_EQ(SchemeTableEcc(Fill(515, 0x00)), Fill(13, 0x00));
+    EXPECT_EQ(SchemeTableEcc(Fill(515, 0xFF)), Hex("c5 27 b4 b1 ff f9 d5 aa 7b f6 f9 83 43"));
     Bytes counting(515);
     for (u32 k = 0; k < 512; k++)
         counting[k] = static_cast<u8>(k);
     counting[512] = 1, counting[513] = 2, counting[514] = 3;
-    EXPECT_EQ(TableEcc(counting), Hex("f7 d1 c5 32 5c be ba 17 3b ed 49 6f 77"));
+    EXPECT_EQ(SchemeTableEcc(counting), Hex("f7 d1 c5 32 5c be ba 17 3b ed 49 6f 77"));
     for (u32 seed : {1u, 2u, 3u})
-        EXPECT_EQ(TableEcc(Random(515, seed)), PlainTableEcc(Random(515, seed))) << "seed " << seed;
+        EXPECT_EQ(SchemeTableEcc(Random(515, seed)), skiptest::TableEcc(Random(515, seed))) << "seed " << seed;
     // A message of another length is not this code's: nothing is written.
-    EXPECT_EQ(TableEcc(Fill(512, 0x12)), Fill(13, 0xEE));
+    EXPECT_EQ(SchemeTableEcc(Fill(512, 0x12)), Fill(13, 0xEE));
 }
 
 // 267: the 512 bytes most significant bit first, the parity highest degree first, most
