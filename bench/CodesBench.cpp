@@ -1,12 +1,16 @@
 // Throughput of the shared code cores on one 2048-byte page, so that a change that slows an
-// encoder shows: the binary BCH codes (four 512-byte sectors, or two of 1 KB), the
+// encoder shows (and of the schemes' named codes on top of them): the binary BCH codes (four 512-byte sectors, or two of 1 KB), the
 // Reed-Solomon codes (four 512-byte blocks, or four 519-byte sub-pages) and the CRC engine.
 #include "codes/Bch.h"
 #include "codes/Crc.h"
 #include "codes/ReedSolomon.h"
+#include "skip/BBMgr_Skip_Avaya.h"
+#include "skip/BBMgr_Skip_Partition_Table.h"
+#include "skip/BBMgr_Skip_SNS.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -71,6 +75,49 @@ void BchPage16Rom(benchmark::State& state)
     BchPage(state, {{15, 0x8003}, 16, BCH_LSB_FIRST, BCH_LOW_FIRST, BCH_MSB_FIRST}, 2048);
 }
 BENCHMARK(BchPage16Rom);
+
+// The skip schemes' named codes as they call them on a page: 183's four sectors each with its
+// three spare bytes, 267's header quarters, 269's two 1 KB sectors regenerated.
+void PartitionTableEccPage(benchmark::State& state)
+{
+    const std::vector<u8> page = Page(2048 + 64);
+    u8 message[4][515], ecc[4][13];
+    for (u32 s = 0; s < 4; s++) {
+        std::copy(&page[512 * s], &page[512 * s] + 512, message[s]);
+        std::copy(&page[2048 + 16 * s], &page[2048 + 16 * s] + 3, message[s] + 512);
+    }
+    for (auto _ : state) {
+        for (u32 s = 0; s < 4; s++)
+            BBMgr_Skip_Partition_Table::Ecc_13B_BCH(message[s], ecc[s], 515);
+        benchmark::DoNotOptimize(ecc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
+}
+BENCHMARK(PartitionTableEccPage);
+
+void AvayaHeaderEccPage(benchmark::State& state)
+{
+    const std::vector<u8> page = Page(2048);
+    u8 parity[4][13];
+    for (auto _ : state) {
+        for (u32 s = 0; s < 4; s++)
+            BBMgr_Skip_Avaya::bch_ecc(&page[512 * s], 512, parity[s], 13, 8);
+        benchmark::DoNotOptimize(parity);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
+}
+BENCHMARK(AvayaHeaderEccPage);
+
+void SnsRegeneratedPage(benchmark::State& state)
+{
+    std::vector<u8> page = Page(2 * 1056);
+    for (auto _ : state) {
+        BBMgr_Skip_SNS::SetSpareAreaValues(page.data(), 2);
+        benchmark::DoNotOptimize(page.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
+}
+BENCHMARK(SnsRegeneratedPage);
 
 // The map pages' code: ten bytes per 512-byte block.
 void RsMapPage(benchmark::State& state)

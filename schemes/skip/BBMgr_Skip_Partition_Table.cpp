@@ -64,13 +64,18 @@ BBMgr_Skip_Partition_Table::BBMgr_Skip_Partition_Table(BB_SCHEME_CTOR_PARAMS) : 
         m_dwPairLossBlocks[d] = 0;
         m_dwFreePairCount[d] = 0;
     }
+    SettingsDefault();
+    m_bMapReportRefused = false;
+}
+
+void BBMgr_Skip_Partition_Table::SettingsDefault()
+{
     m_dwDevPartitionSt[0] = 0;
     m_dwDevPartitionSt[1] = DEFAULT_TABLE_START;
     m_dwDevPartitionLen[0] = 0;
     m_dwDevPartitionLen[1] = DEFAULT_TABLE_LENGTH;
     m_dwDataPartitionSt = DEFAULT_DATA_START;
     m_dwFreeBlockNum = DEFAULT_FREE;
-    m_bMapReportRefused = false;
 }
 
 BBMgr_Skip_Partition_Table::~BBMgr_Skip_Partition_Table()
@@ -100,12 +105,7 @@ void BBMgr_Skip_Partition_Table::Initialize()
         m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, text);
     }
 
-    m_dwDevPartitionSt[0] = 0;
-    m_dwDevPartitionSt[1] = DEFAULT_TABLE_START;
-    m_dwDevPartitionLen[0] = 0;
-    m_dwDevPartitionLen[1] = DEFAULT_TABLE_LENGTH;
-    m_dwDataPartitionSt = DEFAULT_DATA_START;
-    m_dwFreeBlockNum = DEFAULT_FREE;
+    SettingsDefault();
     m_api_p->SFValueGet(kTableStartName, &m_dwDevPartitionSt[1]);
     m_api_p->SFValueGet(kTableLengthName, &m_dwDevPartitionLen[1]);
     m_api_p->SFValueGet(kDataStartName, &m_dwDataPartitionSt);

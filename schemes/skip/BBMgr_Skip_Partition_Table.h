@@ -55,6 +55,8 @@ public:
     static void Swap3BEdian(u8* buf, u32 length);
 
 protected:
+    // The partitions' and the free region's defaults, which the settings replace.
+    void SettingsDefault();
     // Whether logical page (block, page) is a table page, and whether it is the free-list page.
     bool IsTablePage(u32 block, u32 page, bool* freeList) const;
     // DUT d's table page from the image page.

@@ -91,6 +91,29 @@ std::vector<std::string> FamilySets(u32 id, const std::string& prefix)
     return sets;
 }
 
+// Scheme 267 with these partition settings.
+std::vector<std::string> Avaya(const std::vector<std::string>& sets)
+{
+    return Joined({"Bad block handling type=267"}, sets);
+}
+
+// Scheme 269 with these regions, the others off.
+std::vector<std::string> Sns(const std::vector<std::string>& sets)
+{
+    std::vector<std::string> all = {"Bad block handling type=269"};
+    for (u32 i = 1; i <= 8; i++) {
+        const std::string n = "SNS Partition " + std::to_string(i);
+        bool given = false;
+        for (const std::string& s : sets)
+            given = given || s.rfind(n + " ", 0) == 0;
+        if (!given) {
+            all.push_back(n + " Start=4294967295");
+            all.push_back(n + " Size=0");
+        }
+    }
+    return Joined(all, sets);
+}
+
 std::vector<SchemeJob> SchemeJobs()
 {
     std::vector<SchemeJob> jobs = {
@@ -277,6 +300,32 @@ std::vector<SchemeJob> SchemeJobs()
                   {"Bad block handling type=203", "Phoenix FileSystem Partition Length=1017"},
                   2,
                   {"of BBMgr_PhoenixSkipType.cpp: Unexpected setting for Phoenix FileSystem Partition Length\n"}},
+        // The header takes page 0 of block 0: an image that leaves it erased.
+        SchemeJob{"267 with its partitions", Avaya({"QMP Partition 1 Start=1", "QMP Partition 1 End=9",
+                                                   "QMP Partition 1 Length=3"}), 0, {kPass}, {"2:2", "3:1,3"}, {0}},
+        SchemeJob{"267 with data where the header goes",
+                  Avaya({"QMP Partition 1 Start=1", "QMP Partition 1 End=9", "QMP Partition 1 Length=3"}),
+                  2,
+                  {"Program ended with error 41, line ",
+                   " of BBMgr_Skip_Avaya.cpp: Image block 0 page 0 holds data where the partition header goes\n"}},
+        SchemeJob{"267 with partitions that do not follow each other",
+                  Avaya({"QMP Partition 1 Start=1", "QMP Partition 1 End=9", "QMP Partition 1 Length=3",
+                         "QMP Partition 2 Start=11", "QMP Partition 2 End=19", "QMP Partition 2 Length=1"}),
+                  2,
+                  {"Partition 2 start 11 not contiguous with Parition 1 end 9\n",
+                   "Initialize ended with error 40, line 425 of BBMgr_Skip_Avaya.cpp"}},
+        SchemeJob{"269 with its regions", Sns({"SNS Partition 1 Start=137316", "SNS Partition 1 Size=2048"}), 0, {kPass}},
+        SchemeJob{"269 without them",
+                  {"Bad block handling type=269"},
+                  2,
+                  {"Initialize ended with error 553, line 203 of BBMgr_Skip_SNS.cpp: Missing parameter: SNS Partition 1 "
+                   "Start\n"}},
+        SchemeJob{"183 on this device",
+                  {"Bad block handling type=183"},
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_Skip_Partition_Table.cpp: Skip in Partitions with Table needs pages of at least 4096 main "
+                   "and 128 spare bytes and 112 blocks, not 2048 + 64 bytes and 1024 blocks\n"}},
     };
     const struct {
         u32 id;

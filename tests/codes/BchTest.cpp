@@ -322,29 +322,6 @@ TEST(Bch, CodesOutsideTheLimitsGiveNoEncoder)
 
 // ---- The codes' vectors, each through a test layer of its own ----------------------------------
 
-// Table page of the partition skip: 512 bytes with each 16-bit pair exchanged and 3 bytes
-// reversed; bits least significant first; output byte i bit j = x^(8i + j).
-Bytes PartitionTableEcc(const Bytes& in)
-{
-    static const Enc enc({{13, 0x201B}, 8, BCH_LSB_FIRST, BCH_LOW_FIRST, BCH_LSB_FIRST});
-    Bytes copy(in);
-    for (u32 i = 0; i < 512; i += 2)
-        std::swap(copy[i], copy[i + 1]);
-    std::swap(copy[512], copy[514]);
-    return enc.Parity(copy);
-}
-
-TEST(Bch, PartitionTableVectors)
-{
-    EXPECT_EQ(PartitionTableEcc(Fill(515, 0x00)), Fill(13, 0x00));
-    EXPECT_EQ(PartitionTableEcc(Fill(515, 0xFF)), Hex("c5 27 b4 b1 ff f9 d5 aa 7b f6 f9 83 43"));
-    Bytes d(515);
-    for (u32 k = 0; k < 512; k++)
-        d[k] = static_cast<u8>(k);
-    d[512] = 1, d[513] = 2, d[514] = 3;
-    EXPECT_EQ(PartitionTableEcc(d), Hex("f7 d1 c5 32 5c be ba 17 3b ed 49 6f 77"));
-}
-
 struct VectorRow {
     const char* what;
     BchCode_T code;

@@ -210,14 +210,39 @@ TEST_F(SkipRig, AvayaRefusesImageDataWhereTheHeaderGoes)
     EXPECT_EQ(e.message, "Image block 0 page 0 holds data where the partition header goes");
 }
 
-TEST_F(SkipRig, AvayaDestructorNamesTheSkip)
+// A last partition to the device's last block: on a socket with bad blocks before it its End
+// has no place, and that socket alone fails, as the skip fails it; the others get headers.
+TEST_F(SkipRig, AvayaEndAtTheDeviceEndFailsASocketWithBadBlocks)
 {
-    ASSERT_NE(Start(ID, {}), nullptr);
-    sim::DebugClear();
-    scheme->DeleteObj();
-    scheme = nullptr;
-    EXPECT_NE(sim::DebugText().find("BBMgr_Skip: dtor\nBBMgr_Skip: dtor\n"), std::string::npos) << sim::DebugText();
-    EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
+    ASSERT_NE(Start(ID, AvayaSettings({{10, 19, 5}, {20, 1023, 100}})), nullptr);
+    host.ClearEventLog();
+    const BlockList bad[4] = {{}, {}, {500}, {}};
+    EXPECT_FALSE(PowerUpReports(scheme, bad));
+    EXPECT_EQ(HostReports(), (Reports{{6, 0x4, 1023u << 12, 1}}));
+    EXPECT_EQ(SchemeLines(), std::vector<std::string>{"Skt2: too many bad blocks, no block left for logical block 1023"});
+    ImageSet(2, {{0, 0}});
+    Page(0, 0);
+    EXPECT_EQ(Bytes(data[0], data[0] + PAGE_BYTES), AvayaHeaderPage(AvayaEntries({{10, 19, 5}, {20, 1023, 100}}, {})));
+}
+
+// Schemes 267 and 269 give back their buffers and name the skip in their destructor's line,
+// as the skip's own destructor then does.
+TEST_F(SkipRig, AvayaAndSnsNameTheSkipInTheirDestructors)
+{
+    Settings sns;
+    for (u32 i = 1; i <= 8; i++) {
+        sns.push_back({"SNS Partition " + std::to_string(i) + " Start", 0});
+        sns.push_back({"SNS Partition " + std::to_string(i) + " Size", 1});
+    }
+    for (const auto& c : {std::make_pair(ID, Settings{}), std::make_pair(269u, sns)}) {
+        SCOPED_TRACE(c.first);
+        ASSERT_NE(Start(c.first, c.second), nullptr);
+        sim::DebugClear();
+        scheme->DeleteObj();
+        scheme = nullptr;
+        EXPECT_NE(sim::DebugText().find("BBMgr_Skip: dtor\nBBMgr_Skip: dtor\n"), std::string::npos) << sim::DebugText();
+        EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
+    }
 }
 
 } // namespace

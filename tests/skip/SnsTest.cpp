@@ -124,15 +124,5 @@ TEST_F(SkipRig, SnsRefusesPagesOfOtherSectors)
     EXPECT_EQ(e.message, "Skip SNS needs pages of 1024-byte sectors with 32 spare bytes each, not 512 + 16 bytes");
 }
 
-TEST_F(SkipRig, SnsGivesBackItsPagesAndNamesTheSkip)
-{
-    ASSERT_NE(Start(ID, SnsSettings({{0, 1}})), nullptr);
-    sim::DebugClear();
-    scheme->DeleteObj();
-    scheme = nullptr;
-    EXPECT_NE(sim::DebugText().find("BBMgr_Skip: dtor\nBBMgr_Skip: dtor\n"), std::string::npos) << sim::DebugText();
-    EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
-}
-
 } // namespace
 } // namespace skiptest
