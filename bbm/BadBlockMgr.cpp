@@ -335,7 +335,9 @@ void BadBlockMgr::NewDevicesNotify()
     m_rejected_mask = 0;
 }
 
-bool BadBlockMgr::BadBlocksReadNotify()
+bool BadBlockMgr::BadBlocksReadNotify() { return BadBlocksCheck(true); }
+
+bool BadBlockMgr::BadBlocksCheck(bool block0MustBeGood)
 {
     bool refused = false;
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
@@ -350,6 +352,8 @@ bool BadBlockMgr::BadBlocksReadNotify()
             const char* format = nullptr;
             for (u32 i = 0; i < m_bb_listed[d] && !format; i++) {
                 const u32 b = m_bb_table_p[d][i].bad_blk;
+                if (b == 0 && !block0MustBeGood)
+                    continue;
                 if (b == 0)
                     format = "Block 0 is bad on Skt%d";
                 else if (b >= m_needed_good_blk_start && b - m_needed_good_blk_start < m_needed_good_blk_size)

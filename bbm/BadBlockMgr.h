@@ -364,6 +364,10 @@ protected:
     // takes.
     void EventLinePost(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void EventLineVPost(const char* format, va_list args);
+    // The base's check of BadBlocksReadNotify (too many bad blocks, block 0, the required good
+    // area); with block0MustBeGood false a bad block 0 is passed over, in the required good
+    // area too. True when the host refused a report.
+    bool BadBlocksCheck(bool block0MustBeGood);
     // Whether DUT d has been failed by a scheme check since the devices were last new.
     bool SocketRejected(u32 dut) const { return (m_rejected_mask >> dut) & 1u; }
 

@@ -75,6 +75,15 @@
 #include "skip/BBMgr_Skip_PalmOne.h"
 #include "skip/BBMgr_XLoader_Skip.h"
 #include "skip/BBMgr_ZoneSkip.h"
+#include "skip/BBMgr_SamMS.h"
+#include "skip/BBMgr_Segger_StorageLayer.h"
+#include "skip/BBMgr_Ship_With_Segger_Emfile.h"
+#include "skip/BBMgr_Skip_BCH24EC.h"
+#include "skip/BBMgr_SKIP_OMAP4FX7500.h"
+#include "skip/BBMgr_Skip_with_Check_image_ECC.h"
+#include "skip/BBMgr_Block0OnlyType.h"
+#include "skip/BBMgr_Skip_With_ReedSolomonECC.h"
+#include "skip/BBMgr_Skip_MTK8636.h"
 
 namespace bbm {
 
@@ -86,6 +95,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {6, "Qualcomm MSM6100 style", &typeid(BBMgr_Qualcomm), {}},
         {9, "Qualcomm MSM6100 EFS style", &typeid(BBMgr_QualcommEFS), {}},
         {11, "File System style", &typeid(BBMgrFS), {}},
+        {16, "Samsung Windows CE style", &typeid(BBMgr_SamMS), {}},
         {21, "1000 Logical Block Skip", &typeid(BBMgr_1000_Logical_Block_Skip), {}},
         {23, "Thales Navigation Skip", &typeid(BBMgr_Thales_Nav_Skip), {}},
         {26, "Qualcomm Multiple Partition style", &typeid(BBMgr_QualcommMPF), {}},
@@ -127,17 +137,22 @@ const std::vector<SchemeRow>& SchemeRows()
         {190, "Harman Multiple Partition style", &typeid(BBMgr_HarmanMPF), {}},
         {192, "Skip With Monahans ECC", &typeid(BBMgr_Skip_Monahans_ECC), {}},
         {203, "Mixed style Multiple Partition", &typeid(BBMgr_PhoenixSkipType), {}},
+        {209, "Block 0 Only", &typeid(BBMgr_Block0OnlyType), {}},
         {210, "Datalight FlashFX Pro 4.1", &typeid(BBMgrDatalight_v41), {}},
         {212, "FlashFX Pro 4.1 with OMAP", &typeid(BBMgrDatalight_v41_OMAP), {}},
         {214, "MTK_MTD_MP", &typeid(BBMgr_TD_HIFFS), {}},
         {215, "Skip with Partition V21 style", &typeid(BBMgr_SkipMPF_V21), {}},
         {217, "Qualcomm Multiple Partition style", &typeid(BBMgr_Skip_MPF_OMAP), {}},
         {221, "Harman Multiple Partition V2 style", &typeid(BBMgr_HarmanMPF_V2), {}},
+        {228, "SKIP OMAP4FX7500", &typeid(BBMgr_SKIP_OMAP4FX7500), {}},
         {231, "QMP with BRCM ECC", &typeid(BBMgr_QMP_BRCM_ECC), {}},
         {238, "MTK Android Nand Writer 6516", &typeid(BBMgr_MTK6516), {}},
+        {242, "Skip With ReedSolomonECC", &typeid(BBMgr_Skip_With_ReedSolomonECC), {}},
         {247, "Skip BBT", &typeid(BBMgr_Skip_BBT), {}},
         {250, "HUMAX UBI Style", &typeid(BBMgr_HUMAXUBI), {}},
+        {251, "Skip BCH24-EC", &typeid(BBMgr_Skip_BCH24EC), {}},
         {253, "HUMAX IP8855E Ubi Style", &typeid(BBMgr_IP8855E_MICRON_UBI), {}},
+        {254, "Skip with Check image ECC", &typeid(BBMgr_Skip_with_Check_image_ECC), {}},
         {256, "Harman Multiple Partition V3 Qoros", &typeid(BBMgr_QualcommMPF), {}},
         {259, "Skip with mixed ECC", &typeid(BBMgr_Skip_MixedECC), {}},
         {260, "H4XX UBIFS Style", &typeid(BBMgr_H4XX_UBIFS), {}},
@@ -151,6 +166,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {283, "Marvell Multiple Partition style", &typeid(MarvellMPF), {}},
         {286, "BBM_Reserve_BBT", &typeid(BBMgr_Reserve_BBT), {}},
         {287, "BBM Mixed MM2012", &typeid(BBMgr_Mixed_MM2012), {}},
+        {290, "Skip MTK8636", &typeid(BBMgr_Skip_MTK8636), {}},
         {292, "Harman Multiple Partition v4", &typeid(BBMgr_QualcommMPF), {}},
         {293, "QMP with Partial OOB Region", &typeid(BBMgr_QualcommMPF_21), {}},
         {294, "Harman Multiple Partition v4.1", &typeid(BBMgr_QualcommMPF), {}},
@@ -161,9 +177,11 @@ const std::vector<SchemeRow>& SchemeRows()
         {302, "MP BBT with 12BitECC", &typeid(BBMgr_MP_BBT_with_12BitECC), {}},
         {305, "Skip BBT With 7ByteECC", &typeid(BBMgr_SkipWithBBT7ByteECC), {}},
         {306, "Qualcomm Multi PartFormat 2.1", &typeid(BBMgr_QualcommMultiFormat_21), {}},
+        {310, "Skip with Segger StorageLayer", &typeid(BBMgr_Segger_StorageLayer), {}},
         {311, "Skip BCH4", &typeid(BBMgr_Skip_BCH4), {}},
         {315, "Skip BB With Hamming Ecc", &typeid(BBMgr_Skip), {}},
         {316, "QMP v2.1 with Max Bad Blocks", &typeid(BBMgr_QualcommMPF_21_MaxBB), {}},
+        {317, "Skip with Segger Emfile", &typeid(BBMgr_Ship_With_Segger_Emfile), {}},
     };
     return rows;
 }
