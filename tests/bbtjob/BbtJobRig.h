@@ -54,6 +54,28 @@ struct BbtJobRig : progver::ProgVerRig {
             chip[{b, p}] = Image(l, p);
     }
 
+    // A bad-block mark of a scheme's own: byte `column` of the pages in pageMask (bit j: page
+    // j) of the block reads 0x00, the rest of each page erased. The chip is not programmed.
+    void MarkAt(int d, u32 block, u32 column, u8 pageMask = 0x3)
+    {
+        Bytes page(PAGE_BYTES, 0xFF);
+        page[column] = 0x00;
+        for (u32 p = 0; p < 8; ++p)
+            if (pageMask & (1u << p))
+                rig->Chip(d).PokePage(block * PAGES + p, page.data());
+    }
+
+    // Power down, change the chips (marks of the scheme's own), power up again: the scheme
+    // takes the chips as they now are.
+    void Repower(const std::function<void()>& change)
+    {
+        sim::CallResult r = PowerDown();
+        ASSERT_FALSE(r.raised) << r.error.text;
+        change();
+        r = PowerUp();
+        ASSERT_FALSE(r.raised) << r.error.text;
+    }
+
     // The (n+1)-th block that is not bad.
     static u32 SkipPlace(const std::set<u32>& bad, u32 n)
     {

@@ -1,6 +1,7 @@
 // The pages the table skips write, as the target reads them, built here bit by bit and byte
 // by byte on their own (not through the module's code): the Mode4 and Mode5 table page, the
-// PalmOne record and the HCC EFFS list page, each for a socket's listed bad blocks.
+// PalmOne record and the HCC EFFS list page, each for a socket's listed bad blocks; the
+// Windows CE BBFI and the emFile storage layer's spare area.
 #ifndef TESTS_SKIP_EXPECTED_PAGES_H
 #define TESTS_SKIP_EXPECTED_PAGES_H
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace skiptest {
@@ -113,6 +115,66 @@ inline Bytes ListPage(const Blocks& bad)
     Le32(p, 2052, PositionCode(p, 2048));
     const u8 spare[4] = {0x53, 0x74, 0x98, 0x78};
     std::copy(spare, spare + 4, p.begin() + 2056);
+    return p;
+}
+
+// Scheme 16's BBFI pages 1-63 of this device (P = 2048 words: block b's entry at bytes 2 + 2b,
+// block 1023's in the first page's spare bytes 0-1): the count (0xFFFF: not written) and the
+// entries other than FF FF.
+inline Bytes BbfiBytes(u32 count, const std::map<u32, u32>& entries)
+{
+    Bytes p(63 * LAYOUT_PAGE_BYTES, 0xFF);
+    p[0] = static_cast<u8>(count);
+    p[1] = static_cast<u8>(count >> 8);
+    for (const auto& e : entries) {
+        p[2 + 2 * e.first] = static_cast<u8>(e.second);
+        p[3 + 2 * e.first] = static_cast<u8>(e.second >> 8);
+    }
+    return p;
+}
+
+// The emFile storage layer's code of a 256-byte sector, parity by parity: bits 23-18 the
+// complemented column parities CP5..CP0, bits 15-0 the complemented line parities LP15..LP8,
+// LP7 LP6 LP5 LP4 LP2 LP3 LP0 LP1.
+inline u32 SeggerSectorCode(const u8* sector)
+{
+    u32 lp[16] = {}, cp[6] = {};
+    for (u32 a = 0; a < 256; a++) {
+        for (u32 bit = 0; bit < 8; bit++) {
+            const u32 v = (sector[a] >> bit) & 1;
+            for (u32 j = 0; j < 8; j++)
+                lp[2 * j + ((a >> j) & 1)] ^= v;
+            for (u32 k = 0; k < 3; k++)
+                cp[2 * k + ((bit >> k) & 1)] ^= v;
+        }
+    }
+    const int low[8] = {7, 6, 5, 4, 2, 3, 0, 1};
+    u32 code = 0;
+    for (int k = 5; k >= 0; k--)
+        code = (code << 1) | (cp[k] ^ 1);
+    code <<= 2;
+    for (int i = 15; i >= 8; i--)
+        code = (code << 1) | (lp[i] ^ 1);
+    for (int i : low)
+        code = (code << 1) | (lp[i] ^ 1);
+    return code;
+}
+
+// A block-0 page of scheme 310: the image's page with the eight sector codes in its spare area
+// (group g: image bytes 0-7, F0 F1, image byte 11, F2, E1, image byte 12, E2, E0; E the code of
+// sector 2g, F of 2g + 1, byte 2 of each with bits 1 and 0 set).
+inline Bytes SeggerPage(const u8* image)
+{
+    Bytes p(image, image + LAYOUT_PAGE_BYTES);
+    u8* spare = p.data() + 2048;
+    const u8* in = image + 2048;
+    for (u32 g = 0; g < 4; g++) {
+        const u32 e = SeggerSectorCode(image + 512 * g), f = SeggerSectorCode(image + 512 * g + 256);
+        u8* s = spare + 16 * g;
+        const u8* i = in + 16 * g;
+        const u8 group[8] = {u8(f), u8(f >> 8), i[11], u8((f >> 16) | 3), u8(e >> 8), i[12], u8((e >> 16) | 3), u8(e)};
+        std::copy(group, group + 8, s + 8);
+    }
     return p;
 }
 

@@ -1,6 +1,7 @@
 // Scheme 16 "Samsung Windows CE style": the table block and the BBFI of each socket, the
 // replacements from the top down, the image pages moved one page down, the image's first page
 // in the table block, the pages of the image under the BBFI and the host's image copies.
+#include "ExpectedPages.h"
 #include "SkipRig.h"
 
 #include "codes/HammingParity.h"
@@ -20,19 +21,6 @@ struct Bbfi {
     u32 count; // 0xFFFF: not written
     std::map<u32, u32> entries;
 };
-
-// The BBFI of this device (P = 2048: block b's entry at bytes 2 + 2b, block 1023 at 2048).
-std::vector<u8> BbfiBytes(const Bbfi& t)
-{
-    std::vector<u8> p(63 * PAGE_BYTES, 0xFF);
-    p[0] = static_cast<u8>(t.count);
-    p[1] = static_cast<u8>(t.count >> 8);
-    for (const auto& e : t.entries) {
-        p[2 + 2 * e.first] = static_cast<u8>(e.second);
-        p[3 + 2 * e.first] = static_cast<u8>(e.second >> 8);
-    }
-    return p;
-}
 
 struct SamRow {
     const char* name;
@@ -65,7 +53,7 @@ TEST_P(SamTables, TableBlockReplacementsAndBbfi)
     ImageSet(2);
     for (int d = 0; d < 4; d++) {
         SCOPED_TRACE("DUT " + std::to_string(d));
-        const std::vector<u8> want = BbfiBytes(r.bbfi[d]);
+        const std::vector<u8> want = BbfiBytes(r.bbfi[d].count, r.bbfi[d].entries);
         for (u32 page = 1; page <= 2; page++) {
             Page(T, page);
             ASSERT_EQ(mode, BadBlockMgr::DATA_MODE_PER_SOCKET);

@@ -1,6 +1,7 @@
 // Schemes 310 "Skip with Segger StorageLayer" and 317 "Skip with Segger Emfile": the skip from
 // block 0, the on-chip ECC state per block, 310's sector codes in the spare area of block 0's
 // pages, and their refusals.
+#include "ExpectedPages.h"
 #include "SkipRig.h"
 
 #include "skip/BBMgr_Segger_StorageLayer.h"
@@ -77,6 +78,7 @@ TEST_F(SeggerRig, StorageLayerCodesInBlock0sSpareArea)
                 << "group " << g;
         }
         EXPECT_EQ(std::vector<u8>(data[0], data[0] + 2048), std::vector<u8>(WindowPage(0, page), WindowPage(0, page) + 2048));
+        EXPECT_EQ(std::vector<u8>(data[0], data[0] + PAGE_BYTES), SeggerPage(WindowPage(0, page)));
     }
     // The image itself is left as it was; block 1 carries it unchanged.
     EXPECT_EQ(WindowPage(0, 0)[2048 + 8], 0x08);
