@@ -326,6 +326,21 @@ std::vector<SchemeJob> SchemeJobs()
                   {"Initialize ended with error 553, line ",
                    " of BBMgr_Skip_Partition_Table.cpp: Skip in Partitions with Table needs pages of at least 4096 main "
                    "and 128 spare bytes and 112 blocks, not 2048 + 64 bytes and 1024 blocks\n"}},
+        // Scheme 16's target marks bad blocks at spare byte 2: on chips without such marks it
+        // passes, and a chip whose makers' marks it does not read fails its verify there.
+        SchemeJob{"16", {"Bad block handling type=16"}, 0, {kPass}, {}},
+        SchemeJob{"16 on chips with the makers' marks",
+                  {"Bad block handling type=16"},
+                  1,
+                  {"socket 1: PASS\n", "socket 2: FAIL in Verify", "socket 3: FAIL in Verify", "socket 4: PASS\n"}},
+        SchemeJob{"310", {"Bad block handling type=310"}, 0, {kPass}},
+        SchemeJob{"317", {"Bad block handling type=317"}, 0, {kPass}},
+        SchemeJob{"251", {"Bad block handling type=251"}, 0, {kPass}},
+        SchemeJob{"228", {"Bad block handling type=228"}, 0, {kPass}},
+        SchemeJob{"254", {"Bad block handling type=254"}, 0, {kPass}},
+        SchemeJob{"209", {"Bad block handling type=209"}, 0, {kPass}},
+        SchemeJob{"242", {"Bad block handling type=242"}, 0, {kPass}},
+        SchemeJob{"290 with its own marks read", {"Bad block handling type=290", "bad block detection=1"}, 0, {kPass}, {}},
     };
     const struct {
         u32 id;
