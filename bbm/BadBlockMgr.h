@@ -364,6 +364,9 @@ protected:
     // takes.
     void EventLinePost(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void EventLineVPost(const char* format, va_list args);
+    // Error 553 with the message formed from `format`, at the caller's line: a layout that
+    // cannot fit the device, saying what it needs. Does not return.
+    void LayoutRefuse(u16 line, const char* file, const char* format, ...) __attribute__((format(printf, 4, 5)));
     // The base's check of BadBlocksReadNotify (too many bad blocks, block 0, the required good
     // area); with block0MustBeGood false a bad block 0 is passed over, in the required good
     // area too. True when the host refused a report.

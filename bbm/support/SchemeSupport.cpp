@@ -224,3 +224,13 @@ void BadBlockMgr::EventLineVPost(const char* format, va_list args)
     // A line longer than the event log takes is cut after its commas.
     MgrLogMsg(text, static_cast<int>(sizeof text));
 }
+
+void BadBlockMgr::LayoutRefuse(u16 line, const char* file, const char* format, ...)
+{
+    char text[200];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_api_p->ExceptionRaise(ERR_SETTING, line, file, text);
+}

@@ -99,12 +99,11 @@ void BBMgrFS::Initialize()
     // The map lists every bad block a socket may have, by 16-bit block numbers, in one page.
     const u64 mapBytes = MAP_HEADER_BYTES + 4 * static_cast<u64>(m_usRBABlkAmount);
     if (mapBytes > m_map_page_bytes || m_dev_blocks > MAX_BLOCK_NUMBERS) {
-        std::snprintf(text, sizeof text,
-                      "File System style needs pages of %u bytes for a map of %u bad blocks (%u here) and at most %u "
-                      "blocks",
-                      static_cast<unsigned>(mapBytes), static_cast<unsigned>(m_usRBABlkAmount),
-                      static_cast<unsigned>(m_map_page_bytes), static_cast<unsigned>(MAX_BLOCK_NUMBERS));
-        m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, text);
+        LayoutRefuse(__LINE__, kSrcFile,
+                     "File System style needs pages of %u bytes for a map of %u bad blocks (%u here) and at most %u "
+                     "blocks",
+                     static_cast<unsigned>(mapBytes), static_cast<unsigned>(m_usRBABlkAmount),
+                     static_cast<unsigned>(m_map_page_bytes), static_cast<unsigned>(MAX_BLOCK_NUMBERS));
     }
 
     // Spare bytes count: the image carries them.

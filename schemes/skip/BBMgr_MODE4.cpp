@@ -53,17 +53,15 @@ BBMgr_MODE4::~BBMgr_MODE4()
 void BBMgr_MODE4::Initialize()
 {
     BadBlockMgr::Initialize();
-    char text[160];
     // The table lists every bad block a socket may have, by 16-bit block numbers.
     const u32 tableBytes = ListStart(m_style) + 2 * m_blk_bad_max;
     if (m_blk_bad_max > m_dev_blocks || tableBytes > m_page_sz_bytes || m_dev_blocks > MAX_BLOCK_NUMBERS ||
         m_dev_blocks - m_blk_bad_max < 2) {
-        std::snprintf(text, sizeof text,
-                      "%s needs pages of %u bytes for a table of %u bad blocks (%u here), at most %u blocks and two "
-                      "good ones",
-                      m_style.className, static_cast<unsigned>(tableBytes), static_cast<unsigned>(m_blk_bad_max),
-                      static_cast<unsigned>(m_page_sz_bytes), static_cast<unsigned>(MAX_BLOCK_NUMBERS));
-        m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, m_style.srcFile, text);
+        LayoutRefuse(__LINE__, m_style.srcFile,
+                     "%s needs pages of %u bytes for a table of %u bad blocks (%u here), at most %u blocks and two "
+                     "good ones",
+                     m_style.className, static_cast<unsigned>(tableBytes), static_cast<unsigned>(m_blk_bad_max),
+                     static_cast<unsigned>(m_page_sz_bytes), static_cast<unsigned>(MAX_BLOCK_NUMBERS));
     }
     for (int d = 0; d < BB_MAX_DUTS; d++) {
         if (m_table_page_p[d])

@@ -78,13 +78,11 @@ void BBMgr_SamMS::Initialize()
     const u64 needed = m_dev_blocks ? 2 * (EntryWord(m_dev_blocks - 1) + 1) : 0;
     if (m_pages_per_blk < 2 || m_dev_blocks > MAX_BLOCK_NUMBERS || static_cast<u64>(m_blk_bad_max) + 2 > m_dev_blocks ||
         needed > m_bbfi_bytes) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "Samsung Windows CE style needs table pages of %u bytes for %u blocks (%u here), at most %u "
-                      "blocks and two more than the bad blocks allowed",
-                      static_cast<unsigned>(needed), static_cast<unsigned>(m_dev_blocks),
-                      static_cast<unsigned>(m_bbfi_bytes), static_cast<unsigned>(MAX_BLOCK_NUMBERS));
-        m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, text);
+        LayoutRefuse(__LINE__, kSrcFile,
+                     "Samsung Windows CE style needs table pages of %u bytes for %u blocks (%u here), at most %u "
+                     "blocks and two more than the bad blocks allowed",
+                     static_cast<unsigned>(needed), static_cast<unsigned>(m_dev_blocks),
+                     static_cast<unsigned>(m_bbfi_bytes), static_cast<unsigned>(MAX_BLOCK_NUMBERS));
     }
     if (!m_spare_copy_p)
         m_spare_copy_p = static_cast<u8*>(HostMemAlloc(m_api_p, m_spare_bytes, "the spare copy", __LINE__, kSrcFile));
@@ -129,11 +127,7 @@ void BBMgr_SamMS::FirstPageLoad()
     std::memcpy(m_spare_copy_p, m_img_page0_p + m_page_size * m_dev_word_size, m_spare_bytes);
 }
 
-u32 BBMgr_SamMS::NumBlocksProgGet()
-{
-    const u32 room = m_dev_blocks - m_blk_bad_max;
-    return m_img_blocks < room ? m_img_blocks : room;
-}
+u32 BBMgr_SamMS::NumBlocksProgGet() { return SkipBlocksCount(); }
 
 u32 BBMgr_SamMS::NumBlocksReadGet() { return NumBlocksProgGet(); }
 

@@ -64,13 +64,11 @@ void BBMgr_Skip_HCC_EFFS::Initialize()
     const u32 listMax = (MAIN_BYTES - LIST_START) / 2;
     if (m_mainarea_sz_bytes != MAIN_BYTES || m_spare_sz_bytes < SPARE_USED || m_blk_bad_max > listMax ||
         m_dev_blocks > 0x10000) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "Skip HCC EFFS needs pages of 2048 main and %u spare bytes (%u and %u here), at most %u bad "
-                      "blocks and 65536 blocks",
-                      static_cast<unsigned>(SPARE_USED), static_cast<unsigned>(m_mainarea_sz_bytes),
-                      static_cast<unsigned>(m_spare_sz_bytes), static_cast<unsigned>(listMax));
-        m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, text);
+        LayoutRefuse(__LINE__, kSrcFile,
+                     "Skip HCC EFFS needs pages of 2048 main and %u spare bytes (%u and %u here), at most %u bad "
+                     "blocks and 65536 blocks",
+                     static_cast<unsigned>(SPARE_USED), static_cast<unsigned>(m_mainarea_sz_bytes),
+                     static_cast<unsigned>(m_spare_sz_bytes), static_cast<unsigned>(listMax));
     }
     for (int d = 0; d < BB_MAX_DUTS; d++) {
         if (!m_list_page_p[d]) {

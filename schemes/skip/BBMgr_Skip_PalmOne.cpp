@@ -94,12 +94,10 @@ void BBMgr_Skip_PalmOne::Initialize()
     const u32 crcAt = m_bb_mark_offset == 0 ? m_mainarea_sz_bytes + 1 : m_mainarea_sz_bytes & ~3u;
     if (m_pages_per_blk <= RECORD_PAGE || recordBytes > m_mainarea_sz_bytes || crcAt + 4 > m_page_sz_bytes ||
         m_blk_bad_max > m_dev_blocks) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "Skip PalmOne needs blocks of at least 16 pages and a main area of %u bytes for a record of %u "
-                      "bad blocks",
-                      static_cast<unsigned>(recordBytes), static_cast<unsigned>(m_blk_bad_max));
-        m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, text);
+        LayoutRefuse(__LINE__, kSrcFile,
+                     "Skip PalmOne needs blocks of at least 16 pages and a main area of %u bytes for a record of %u "
+                     "bad blocks",
+                     static_cast<unsigned>(recordBytes), static_cast<unsigned>(m_blk_bad_max));
     }
 }
 
@@ -109,11 +107,7 @@ void BBMgr_Skip_PalmOne::BlockNumTranslate(u32 logical, u32* phys)
     SkipPastEndCheck(logical, phys, LINE_SKIP_END, kSrcFile);
 }
 
-u32 BBMgr_Skip_PalmOne::NumBlocksProgGet()
-{
-    const u32 room = m_dev_blocks - m_blk_bad_max;
-    return m_img_blocks < room ? m_img_blocks : room;
-}
+u32 BBMgr_Skip_PalmOne::NumBlocksProgGet() { return SkipBlocksCount(); }
 
 u32 BBMgr_Skip_PalmOne::NumBlocksReadGet() { return NumBlocksProgGet(); }
 

@@ -3,7 +3,6 @@
 
 #include "support/SchemeSupport.h"
 
-#include <cstdio>
 #include <cstring>
 
 BBMgr_SeggerSkip::BBMgr_SeggerSkip(BB_SCHEME_CTOR_PARAMS, const SEGGER_SKIP_STYLE& style)
@@ -31,12 +30,9 @@ void BBMgr_SeggerSkip::Initialize()
         m_api_p->ExceptionRaise(ERR_SETTING, m_style.pageSizeLine, m_style.srcFile,
                                 "Current only support 2048 bytes devices.");
     // The codes' places reach the spare area's last byte.
-    if (m_style.sectorCodes && m_spare_sz_bytes < SPARE_BYTES) {
-        char text[100];
-        std::snprintf(text, sizeof text, "%s needs pages of %u spare bytes (%u here)", m_style.className,
-                      static_cast<unsigned>(SPARE_BYTES), static_cast<unsigned>(m_spare_sz_bytes));
-        m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, m_style.srcFile, text);
-    }
+    if (m_style.sectorCodes && m_spare_sz_bytes < SPARE_BYTES)
+        LayoutRefuse(__LINE__, m_style.srcFile, "%s needs pages of %u spare bytes (%u here)", m_style.className,
+                     static_cast<unsigned>(SPARE_BYTES), static_cast<unsigned>(m_spare_sz_bytes));
     for (int d = 0; d < BB_MAX_DUTS; d++) {
         if (m_page_buf_p[d])
             continue;
