@@ -65,17 +65,6 @@ struct BbtJobRig : progver::ProgVerRig {
                 rig->Chip(d).PokePage(block * PAGES + p, page.data());
     }
 
-    // Power down, change the chips (marks of the scheme's own), power up again: the scheme
-    // takes the chips as they now are.
-    void Repower(const std::function<void()>& change)
-    {
-        sim::CallResult r = PowerDown();
-        ASSERT_FALSE(r.raised) << r.error.text;
-        change();
-        r = PowerUp();
-        ASSERT_FALSE(r.raised) << r.error.text;
-    }
-
     // The (n+1)-th block that is not bad.
     static u32 SkipPlace(const std::set<u32>& bad, u32 n)
     {

@@ -340,7 +340,7 @@ std::vector<SchemeJob> SchemeJobs()
         SchemeJob{"254", {"Bad block handling type=254"}, 0, {kPass}},
         SchemeJob{"209", {"Bad block handling type=209"}, 0, {kPass}},
         SchemeJob{"242", {"Bad block handling type=242"}, 0, {kPass}},
-        SchemeJob{"290 with its own marks read", {"Bad block handling type=290", "bad block detection=1"}, 0, {kPass}, {}},
+        SchemeJob{"290", {"Bad block handling type=290"}, 0, {kPass}},
     };
     const struct {
         u32 id;

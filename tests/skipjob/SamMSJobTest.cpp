@@ -69,13 +69,13 @@ TEST_P(SamMSJob, ChipsHoldTheTableBlockAndTheImageOnePageDown)
     j.fpga = sj.fpga;
     j.scheme = 16;
     j.blocks = IMAGE_BLOCKS;
-    ASSERT_TRUE(Start(j));
     // The layout's marks at spare byte 2, in place of the makers' at spare byte 0.
-    Repower([&] {
+    j.chipsSet = [this, &sj] {
         for (int d = 0; d < 4; ++d)
             for (u32 b : sj.sockets[d].bad)
                 MarkAt(d, b, MARK_COLUMN);
-    });
+    };
+    ASSERT_TRUE(Start(j));
     PassOver("Program", 3, Windows());
     PassOver("Verify", 5, Windows());
     const sim::CallResult r = PowerDown();

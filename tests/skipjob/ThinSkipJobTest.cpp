@@ -71,24 +71,22 @@ TEST_P(ThinSkipJob, ChipsHoldTheImageWhereTheSchemePutsIt)
     j.fpga = t.fpga;
     j.scheme = t.id;
     j.blocks = IMAGE_BLOCKS;
-    if (t.id != 290)
+    if (t.id != 290) {
         for (int d = 0; d < 4; ++d)
             j.bad[d] = t.bad[d];
-    else
-        j.settings["bad block detection"] = 1; // the scheme's own marks, not the makers'
-    ASSERT_TRUE(Start(j));
-    if (t.id == 290) {
-        // The image's own bytes there must not read as the mark once programmed.
-        for (u32 l = 0; l < IMAGE_BLOCKS; ++l)
-            for (u32 p = 0; p < 2; ++p)
-                ImagePage(l, p)[1024] = ImagePage(l, p)[1025] = 0xFF;
-        ImageChanged();
-        Repower([&] {
+    } else {
+        // The scheme's own marks, read at the power up in place of the makers'. Its scan reads
+        // every word of two pages of every block, so the job scans once: the power down does
+        // not read the marks again.
+        j.settings["bad block detection"] = 1;
+        j.settings["Check BB Marker In DataFile"] = 0;
+        j.chipsSet = [this, &t] {
             for (int d = 0; d < 4; ++d)
                 for (const MtkMark& m : t.marks[d])
                     MarkAt(d, m.block, m.column, static_cast<u8>(1u << m.page));
-        });
+        };
     }
+    ASSERT_TRUE(Start(j));
     if (t.erase) {
         u64 before[4];
         for (int d = 0; d < 4; ++d)
