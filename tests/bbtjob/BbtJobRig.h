@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <functional>
-
 #include <map>
 #include <set>
 #include <string>
