@@ -347,6 +347,11 @@ bool PartitionRules::Map(BadBlockMgr& scheme, const PARTITION_VARIANT& v, const 
             const u64 last = v.lengthOnly ? first + t.length[i] - 1 : static_cast<u64>(end) + dataShift;
             const u32 lastOnDevice = last < devBlocks ? static_cast<u32>(last) : devBlocks - 1;
             if (hooks && !hooks->PartitionSkipped(i)) {
+                const u32 bad = scheme.ListedBadBlocksCount(d, start, end);
+                if (t.badBlocks[d])
+                    t.badBlocks[d][i] = bad;
+                if (!hooks->PartitionInPlaceCheck(d, i, bad))
+                    socketsLeft = false;
                 if (start <= end && end < devBlocks && first < devBlocks)
                     InPlacePlace(scheme, d, static_cast<u32>(first), lastOnDevice, start, map);
                 continue;

@@ -125,8 +125,12 @@ public:
     // Whether DUT d's map is built; false leaves the map as it is.
     virtual bool PartitionDutMapped(u32 /*dut*/) { return true; }
     // Whether used partition i goes by the skip rule; false: each of its blocks is written in
-    // place, a bad one is left out, and no socket is failed on its account.
+    // place, a bad one is left out, and only PartitionInPlaceCheck fails a socket on its
+    // account.
     virtual bool PartitionSkipped(u32 /*partition*/) { return true; }
+    // The checks of used partition i kept in place on DUT d, `bad` of its blocks listed bad;
+    // false when a rejection found no socket left. Default: none.
+    virtual bool PartitionInPlaceCheck(u32 /*dut*/, u32 /*partition*/, u32 /*bad*/) { return true; }
     // The logical blocks of used partition i that the skip walk places two by two; null: none.
     // The blocks a pair with a bad block loses count as bad in the partition's check.
     virtual const PARTITION_PAIRS* PartitionPairs(u32 /*partition*/) { return nullptr; }

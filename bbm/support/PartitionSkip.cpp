@@ -2,6 +2,8 @@
 // scheme keeps.
 #include "support/PartitionSkip.h"
 
+#include "LM_Phapi.h"
+#include "support/ImageContent.h"
 #include "support/SchemeSupport.h"
 
 PartitionSkipMgr::PartitionSkipMgr(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant,
@@ -16,6 +18,7 @@ PartitionSkipMgr::PartitionSkipMgr(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIAN
         m_BlockMap_p[d] = nullptr;
     m_SpecialBBmark_p = nullptr;
     m_bMapReportRefused = false;
+    m_bUnplacedChecked = false;
 }
 
 PartitionSkipMgr::~PartitionSkipMgr()
@@ -73,6 +76,48 @@ bool PartitionSkipMgr::IsPartitionUsed(u32 partition)
     return PartitionRules::IsUsed(Tables(), partition);
 }
 
+bool PartitionSkipMgr::InUsedPartition(u32 block)
+{
+    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++)
+        if (IsPartitionUsed(i) && block >= m_dwPartitionStart[i] && block <= m_dwPartitionEnd[i])
+            return true;
+    return false;
+}
+
+void PartitionSkipMgr::UnplacedImageCheckOnce(const char* why)
+{
+    if (m_bUnplacedChecked || !ImageContent::ImagePassRunning(m_api_p))
+        return;
+    m_bUnplacedChecked = true;
+    ImageContent image(m_api_p, m_page_sz_bytes, m_pages_per_blk, m_variant_p->file);
+    const u16 active = static_cast<u16>(ActiveDUTMaskGet() & 0xF);
+    for (u32 b = 0; b < m_dev_blocks; b++) {
+        if (!image.InImage(b) || !m_api_p->SectorSelectedGet(1, b) || !PlaceRequired(b))
+            continue;
+        u32 phys[BB_MAX_DUTS];
+        BlockNumTranslate(b, phys);
+        bool unplaced = false;
+        for (u32 d = 0; d < BB_MAX_DUTS; d++)
+            if ((active & (1u << d)) && !SocketRejected(d) && phys[d] == BB_NO_BLOCK)
+                unplaced = true;
+        if (!unplaced)
+            continue;
+        if (!InUsedPartition(b))
+            // No socket has a place for it: data here concerns them all.
+            image.LeftOutCheck(b, "it lies outside every partition", __LINE__);
+        else if (image.BlockHoldsData(b))
+            UnplacedDataReject(b, phys);
+        else
+            image.LeftOutCheck(b, why, __LINE__);
+    }
+    image.LeftOutPost(why);
+}
+
+void PartitionSkipMgr::UnplacedDataReject(u32 logical, u32* phys)
+{
+    SkipPastEndCheck(logical, phys, __LINE__, m_variant_p->file);
+}
+
 void PartitionSkipMgr::MapBlocks()
 {
     m_bMapReportRefused = !PartitionRules::Map(*this, *m_variant_p, Tables(), 0, m_BlockMap_p);
@@ -80,6 +125,7 @@ void PartitionSkipMgr::MapBlocks()
 
 bool PartitionSkipMgr::BadBlocksReadNotify()
 {
+    m_bUnplacedChecked = false;
     const bool refused = BadBlockMgr::BadBlocksReadNotify();
     if (refused)
         return refused;

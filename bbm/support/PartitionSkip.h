@@ -39,8 +39,10 @@ public:
     ~PartitionSkipMgr() override;
 
     // Builds the four per-DUT maps from the current bad-block lists.
-    void MapBlocks();
+    virtual void MapBlocks();
     bool IsPartitionUsed(u32 partition);
+    // Whether a used partition's blocks hold logical block `block`.
+    bool InUsedPartition(u32 block);
 
 protected:
     // Initialize's steps after BadBlockMgr::Initialize, in order: settings, selection, maps,
@@ -55,6 +57,19 @@ protected:
     // The partition members as the rules take them.
     PARTITION_TABLES Tables();
 
+    // For a scheme whose layout can leave selected image blocks without a place on a socket
+    // (call it from PageDataGet): once per power up, before the first page of a program or
+    // verify, those blocks of the image are looked at. Erased ones are left out with one line,
+    // "N erased image blocks left out: " and `why`; data outside every used partition ends
+    // the operation with error 41; data inside one fails, through UnplacedDataReject, the
+    // sockets still in the job that lack the block.
+    void UnplacedImageCheckOnce(const char* why);
+    // Whether the check looks at logical block `logical`. Default: every block.
+    virtual bool PlaceRequired(u32 /*logical*/) { return true; }
+    // Default: as a skip pushed past the device, each such socket fails alone with the skip's
+    // line (error 40 only when no socket is left).
+    virtual void UnplacedDataReject(u32 logical, u32* phys);
+
     u32 m_dwPartitionStart[MPF_MAX_PARTITIONS];
     u32 m_dwPartitionEnd[MPF_MAX_PARTITIONS];
     u32 m_dwPartitionLength[MPF_MAX_PARTITIONS];
@@ -66,6 +81,7 @@ protected:
     const PARTITION_VARIANT* m_variant_p; // the variant's rules
     const PARTITION_MARKS* m_marks_p;     // its mark pattern
     bool m_bMapReportRefused;             // the last MapBlocks failed a socket and no socket was left
+    bool m_bUnplacedChecked;              // UnplacedImageCheckOnce looked since the last power up
 };
 
 #endif

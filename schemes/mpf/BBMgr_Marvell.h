@@ -19,16 +19,6 @@ public:
     BBMgr_Marvell(BB_SCHEME_CTOR_PARAMS);
 
     void PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info) override;
-    bool BadBlocksReadNotify() override;
-
-private:
-    // The selected image blocks without a place on a socket still in the job, looked at once
-    // per power up, before the first page of a program or verify.
-    void UnplacedImageCheck();
-    // Whether a used partition's blocks hold logical block `block`.
-    bool InPartition(u32 block);
-
-    bool m_bUnplacedChecked; // the unplaced blocks were looked at since the last power up
 };
 
 #endif

@@ -40,6 +40,9 @@
 #include "mpf/BBMgr_HumaxHDRMPF.h"
 #include "mpf/BBMgr_IP8855E_MICRON_UBI.h"
 #include "mpf/BBMgr_InfinionMPF.h"
+#include "mpf/BBMgr_MPF_DaVinci.h"
+#include "mpf/BBMgr_MPF_IECC.h"
+#include "mpf/BBMgr_MPF_MECC.h"
 #include "mpf/BBMgr_Marvell.h"
 #include "mpf/BBMgr_MarvellMPF.h"
 #include "mpf/BBMgr_MixedStyleMPF.h"
@@ -146,6 +149,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {221, "Harman Multiple Partition V2 style", &typeid(BBMgr_HarmanMPF_V2), {}},
         {228, "SKIP OMAP4FX7500", &typeid(BBMgr_SKIP_OMAP4FX7500), {}},
         {231, "QMP with BRCM ECC", &typeid(BBMgr_QMP_BRCM_ECC), {}},
+        {234, "MPF MECC", &typeid(BBMgr_MPF_MECC), {}},
         {238, "MTK Android Nand Writer 6516", &typeid(BBMgr_MTK6516), {}},
         {242, "Skip With ReedSolomonECC", &typeid(BBMgr_Skip_With_ReedSolomonECC), {}},
         {247, "Skip BBT", &typeid(BBMgr_Skip_BBT), {}},
@@ -154,6 +158,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {253, "HUMAX IP8855E Ubi Style", &typeid(BBMgr_IP8855E_MICRON_UBI), {}},
         {254, "Skip with Check image ECC", &typeid(BBMgr_Skip_with_Check_image_ECC), {}},
         {256, "Harman Multiple Partition V3 Qoros", &typeid(BBMgr_QualcommMPF), {}},
+        {257, "MPF IECC", &typeid(BBMgr_MPF_IECC), {}},
         {259, "Skip with mixed ECC", &typeid(BBMgr_Skip_MixedECC), {}},
         {260, "H4XX UBIFS Style", &typeid(BBMgr_H4XX_UBIFS), {}},
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
@@ -164,6 +169,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {279, "Qualcomm V2.1 FlashFXPro 4", &typeid(BBMgr_QualcommMPF_21_FX4), {}},
         {282, "UBIFS Multiple Partition Style", &typeid(BBMgr_UBIFSMPF), {}},
         {283, "Marvell Multiple Partition style", &typeid(MarvellMPF), {}},
+        {284, "MPF - Davinci", &typeid(BBMgr_MPF_DaVinci), {}},
         {286, "BBM_Reserve_BBT", &typeid(BBMgr_Reserve_BBT), {}},
         {287, "BBM Mixed MM2012", &typeid(BBMgr_Mixed_MM2012), {}},
         {290, "Skip MTK8636", &typeid(BBMgr_Skip_MTK8636), {}},

@@ -114,6 +114,21 @@ std::vector<std::string> Sns(const std::vector<std::string>& sets)
     return Joined(all, sets);
 }
 
+// The relocating frame's partitions: the image's four blocks in the first, the table partition
+// (a data partition for 257 and 284) at the device's end, then `more`.
+std::vector<std::string> FrameSets(u32 id, const std::vector<std::string>& more = {})
+{
+    std::vector<std::string> sets = {"Bad block handling type=" + std::to_string(id)};
+    const u32 parts[2][3] = {{0, 9, 4}, {1020, 1023, 2}};
+    for (u32 n = 1; n <= 16; n++) {
+        const std::string p = "QMP Partition " + std::to_string(n);
+        for (u32 k = 0; k < 3; k++)
+            sets.push_back(p + (k == 0 ? " Start=" : k == 1 ? " End=" : " Length=") +
+                           (n <= 2 ? std::to_string(parts[n - 1][k]) : "4294967295"));
+    }
+    return Joined(sets, more);
+}
+
 std::vector<SchemeJob> SchemeJobs()
 {
     std::vector<SchemeJob> jobs = {
@@ -342,6 +357,29 @@ std::vector<SchemeJob> SchemeJobs()
         SchemeJob{"242", {"Bad block handling type=242"}, 0, {kPass}},
         SchemeJob{"290", {"Bad block handling type=290"}, 0, {kPass}},
     };
+    jobs.push_back(SchemeJob{"234 with its partitions", FrameSets(234), 0,
+                             {kPass, "PreProgram (BB-table) Block # 1023 ", "Added BB-TABLE in image.bin 1023 0 42 62"}});
+    jobs.push_back(SchemeJob{"234 with the main table block bad on socket 2",
+                             FrameSets(234),
+                             1,
+                             {"socket 1: PASS\n", "socket 3: PASS\n", "socket 4: PASS\n",
+                              "socket 2: FAIL in PowerUp, read with no address; the module: Skt2: BB table block 1022 also "
+                              "holds image block 1022\n"},
+                             {"2:1023", "3:1,3"}});
+    jobs.push_back(SchemeJob{"257 with its partitions", FrameSets(257), 0, {kPass}});
+    // Block 1 at the Kernel Block: the image's first pages need not carry the boot signature.
+    jobs.push_back(SchemeJob{"284 with its partitions", FrameSets(284, {"Kernel Block #=1"}), 0, {kPass}});
+    jobs.push_back(SchemeJob{"284 without the boot signature",
+                             FrameSets(284),
+                             2,
+                             {"Program ended with error 552, line ", " of BBMgr_MPF_DaVinci.cpp: Signature missing in image.\n"}});
+    for (const auto& f : {std::make_pair(234, "BBMgr_MPF_MECC.cpp"), std::make_pair(257, "BBMgr_MPF_IECC.cpp"),
+                          std::make_pair(284, "BBMgr_MPF_DaVinci.cpp")})
+        jobs.push_back(SchemeJob{std::to_string(f.first) + " without its partitions",
+                                 {"Bad block handling type=" + std::to_string(f.first)},
+                                 2,
+                                 {"Initialize ended with error 553, line ",
+                                  std::string(" of ") + f.second + ": Missing parameter: QMP Partition 1 Start\n"}});
     const struct {
         u32 id;
         const char* prefix;

@@ -127,6 +127,7 @@ inline std::vector<LayoutCase> FamilyLayoutCases();
 
 } // namespace mpf
 
+#include "FrameLayoutRows.h"
 #include "SmpLayoutRows.h"
 
 namespace mpf {
@@ -745,6 +746,8 @@ inline std::vector<LayoutCase> LayoutCases()
 {
     std::vector<LayoutCase> rows = BaseLayoutCases();
     for (const LayoutCase& c : SmpLayoutCases())
+        rows.push_back(c);
+    for (const LayoutCase& c : FrameLayoutCases())
         rows.push_back(c);
     return rows;
 }

@@ -155,13 +155,28 @@ struct MpfRig : bbm::BbmRig {
         return !t.empty();
     }
 
+    // The relocating frame's listings after every power up: the partitions per socket and the
+    // mapped bad blocks (its own tests look at them).
+    static bool FrameListing(const std::string& t)
+    {
+        if (t == "Skt P StartB EndB Size BB" || (t.rfind("SKT:", 0) == 0 && t.find(", Blocks mapped ") != std::string::npos))
+            return true;
+        unsigned skt = 0, slot = 0;
+        int start = 0, end = 0, length = 0, bad = 0;
+        char more = 0;
+        return t.size() >= 25 && std::sscanf(t.c_str(), "%3x %1x %4d %4d %4d %4d%c", &skt, &slot, &start, &end, &length,
+                                             &bad, &more) == 6;
+    }
+
     // The event-log lines after the registry's and the summary's own.
     std::vector<std::string> SchemeLines() const
     {
         std::vector<std::string> out;
         for (const sim::EventLine& e : host.EventLog()) {
             const std::string& t = e.text;
-            if (t.rfind("Bad blocking scheme = ", 0) == 0 || t.rfind("Generic Multiple Partition was built", 0) == 0)
+            if (t.rfind("Bad blocking scheme = ", 0) == 0 || t.find(" was built on ") != std::string::npos)
+                continue;
+            if (FrameListing(t))
                 continue;
             // The bad-block summary, and its continuation lines of " %d," entries.
             if (t.rfind("Skt", 0) == 0 && t.find("bad blocks=") != std::string::npos)
@@ -194,8 +209,11 @@ struct MpfRig : bbm::BbmRig {
     }
 
     // Every host allocation of scheme `id`'s Initialize may fail: each failure is error 553
-    // naming what was being allocated, and what was taken before it goes back with the scheme.
-    void AllocationFailuresRefused(u32 id, const Settings& s)
+    // naming what was being allocated (its message starting with `message`), and what was taken
+    // before it goes back with the scheme. The allocations Initialize makes are counted into
+    // *allocations when given.
+    void AllocationFailuresRefused(u32 id, const Settings& s, const std::string& message = "No enough memory for ",
+                                   u64* allocations = nullptr)
     {
         Apply(s);
         for (u64 n = 1;; n++) {
@@ -209,15 +227,18 @@ struct MpfRig : bbm::BbmRig {
             } catch (const sim::HostError& e) {
                 raised = true;
                 EXPECT_EQ(e.code, 553u) << e.text;
-                EXPECT_EQ(e.message.rfind("No enough memory for ", 0), 0u) << e.text;
+                EXPECT_EQ(e.message.rfind(message, 0), 0u) << e.text;
             }
             host.Memory().ClearFaults();
             scheme->DeleteObj();
             scheme = nullptr;
             EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
-            if (!raised)
+            if (!raised) {
+                if (allocations)
+                    *allocations = n - 1;
                 break;
-            ASSERT_LT(n, 10u);
+            }
+            ASSERT_LT(n, 20u);
         }
     }
 
