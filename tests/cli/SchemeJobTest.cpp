@@ -7,6 +7,8 @@
 #include "CliRig.h"
 #include "common/RigHelpers.h"
 
+#include <fstream>
+
 namespace {
 
 using clitest::CliRig;
@@ -407,6 +409,58 @@ std::vector<SchemeJob> SchemeJobs()
                                       " Partition 1 Start\n"}});
     }
     return jobs;
+}
+
+// Scheme 234's tables as an operator meets them: a first job dumps its chips; on them a second
+// job ("bad block detection" 2) takes each socket's bad blocks from its table - a block added to
+// socket 1's table is skipped as the chip's own bad blocks are - and a chip whose table page is
+// gone fails as a fresh device among programmed ones.
+struct FrameTableRun : CliRig {
+    // One byte of a dumped chip.
+    void Poke(const std::string& chip, u64 offset, const std::string& bytes)
+    {
+        std::fstream f(Path(chip), std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(f.good()) << chip;
+        f.seekp(static_cast<std::streamoff>(offset));
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(f.good()) << chip;
+    }
+};
+
+TEST_F(FrameTableRun, ASecondJobOnTheDumpedChipsTakesTheTables)
+{
+    const std::string image = Image("img.bin", 4 * 64, 3);
+    std::vector<std::string> first = {"run", "--image", "img.bin", "--sockets", "12", "--bad", "2:3", "--dump", "one"};
+    for (const std::string& s : FrameSets(234, {"bad block detection=2"}))
+        first.insert(first.end(), {"--set", s});
+    const Outcome a = Run(first);
+    SKIP_IF_NOT_SUPPORTED(a);
+    ASSERT_EQ(a.status, 0) << a.out;
+    EXPECT_TRUE(a.Has("Use BBMARK_DEFAULT BB mark style As error met\n")) << a.out;
+
+    const u64 table = static_cast<u64>(1023) * clitest::kBlockBytes;
+    // Socket 1's table: blocks 0 to 3 good but 1 (field 2 of table byte 0).
+    Poke("one/socket1.bin", table, "\xF3");
+    // Socket 2's table page erased, as on a chip never programmed.
+    Poke("one/socket2.bin", table, std::string(clitest::kPageBytes, '\xFF'));
+
+    std::vector<std::string> second = {"run",      "--image",  "img.bin", "--sockets", "12", "--chips", "one",
+                                       "--dump",   "two",      "--ops",   "erase,program,verify"};
+    for (const std::string& s : FrameSets(234, {"bad block detection=2"}))
+        second.insert(second.end(), {"--set", s});
+    const Outcome b = Run(second);
+    EXPECT_EQ(b.status, 1) << b.out;
+    for (const char* line : {"BB-Signature found in device: 1  block: 1023  index: 3\n", "Skt1 bad blocks= < 1> 1,\n",
+                             "Fresh and Reprogram devices are mixed 3\n", "socket 1: PASS\n",
+                             "socket 2: FAIL in PowerUp, read at logical block 4, page field 578 "})
+        EXPECT_TRUE(b.Has(line)) << line << "\n" << b.out;
+    // Image block 1 moved to block 2 on socket 1, and its new table names block 1.
+    const std::string chip = clitest::ReadFile(Path("two/socket1.bin"));
+    ASSERT_EQ(chip.size(), clitest::kDeviceBytes);
+    EXPECT_TRUE(chip.compare(2 * clitest::kBlockBytes, clitest::kPageBytes, image, 1 * clitest::kBlockBytes,
+                             clitest::kPageBytes) == 0);
+    EXPECT_EQ(static_cast<u8>(chip[table]), 0xF3);
+    EXPECT_EQ(chip.substr(table + 512, 5), std::string("Bbt0\x01"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SchemeJobTest, ::testing::ValuesIn(SchemeJobs()),

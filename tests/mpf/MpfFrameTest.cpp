@@ -5,7 +5,7 @@
 // bad block in place keeps out, 257's on-chip ECC and 284's boot partitions and signature.
 #include "LayoutTable.h"
 
-#include "mpf/BbtSignaturePage.h"
+#include "FrameTablePage.h"
 
 #include <cstring>
 #include <map>
@@ -27,30 +27,6 @@ std::string FileOf(u32 id)
 Settings Three() { return Parts16({{0, 9, 5}, {10, 19, 5}, {1020, 1023, 2}}); }
 // The same on a device of 64 blocks, whose whole image stays small.
 Settings Three64() { return Parts16({{0, 9, 5}, {10, 19, 5}, {60, 63, 2}}); }
-
-// The sector code of the MPF MECC page worked out from its definition, bit by bit: the line
-// parities by address bit, the column parities by bit position, the odd ones first, each set
-// complemented.
-Bytes RefCode(const u8* d)
-{
-    u32 L[18] = {}, C[6] = {};
-    for (u32 a = 0; a < 512; a++)
-        for (u32 bit = 0; bit < 8; bit++)
-            if ((d[a] >> bit) & 1) {
-                for (u32 j = 0; j < 9; j++)
-                    L[2 * j + ((a >> j) & 1)] ^= 1;
-                for (u32 k = 0; k < 3; k++)
-                    C[2 * k + ((bit >> k) & 1)] ^= 1;
-            }
-    u32 e = 0, o = 0;
-    for (int j = 8; j >= 0; j--) {
-        e = e << 1 | L[2 * j];
-        o = o << 1 | L[2 * j + 1];
-    }
-    e = (~(e << 3 | C[4] << 2 | C[2] << 1 | C[0])) & 0xFFFF;
-    o = (~(o << 3 | C[5] << 2 | C[3] << 1 | C[1])) & 0xFFFF;
-    return {static_cast<u8>(o >> 8), static_cast<u8>(o), static_cast<u8>(e >> 8), static_cast<u8>(e)};
-}
 
 struct Frame : MpfRig {
     BadBlockMgr::BB_SCHEME_PARAMS Geometry(u8 width, u32 pageWords, u32 spareWords, u32 devBlocks = 1024)
@@ -91,17 +67,7 @@ struct Frame : MpfRig {
         return std::vector<u16>(page.begin(), page.end());
     }
     // A main table page of this device in the frame's placement, the blocks given bad.
-    static Bytes MainTable(const std::vector<u32>& bad)
-    {
-        Bytes page(PAGE, 0xFF);
-        const u8 head[] = {0x42, 0x62, 0x74, 0x30, 0x01};
-        std::memcpy(&page[512], head, sizeof head);
-        for (u32 b : bad) {
-            const u32 at = b / 4 < 512 ? b / 4 : b / 4 + 16;
-            page[at] = static_cast<u8>(page[at] & ~(3u << (2 * (b % 4))));
-        }
-        return page;
-    }
+    static Bytes MainTable(const std::vector<u32>& bad) { return frametable::Expected(true, bad); }
     // One detection: candidate c of DUT d reads pages.at({d, c}) or, without one, erased bytes.
     std::vector<bool> Search(const std::map<std::pair<int, int>, std::vector<u16>>& pages, u16 pageWords = PAGE,
                              u32 devBlocks = 1024)
@@ -340,19 +306,8 @@ TEST_F(Frame, TablePagesPerSocket)
             SCOPED_TRACE("DUT " + std::to_string(d));
             ASSERT_NE(data[d], nullptr);
             const Bytes got(data[d], data[d] + PAGE);
-            Bytes want(PAGE, 0xFF);
-            const u8 main[] = {0x42, 0x62, 0x74, 0x30, 0x01};
-            const u8 mirror[] = {0x31, 0x74, 0x62, 0x42, 0x01};
-            std::memcpy(&want[512], block == 63 ? main : mirror, 5);
-            if (d == 1)
-                want[1] = 0x33;
-            if (d == 2) {
-                want[0] = 0x3F;
-                want[15] = 0xFC;
-            }
-            const Bytes code0 = RefCode(&want[0]), code1 = RefCode(&want[528]);
-            std::copy(code0.begin(), code0.end(), want.begin() + 519);
-            std::copy(code1.begin(), code1.end(), want.begin() + 1047);
+            const std::vector<u32> list(bad[d].begin(), bad[d].end());
+            const Bytes want = frametable::Expected(block == 63, list);
             EXPECT_EQ(got, want);
         }
         // A socket without bad blocks.
@@ -391,7 +346,7 @@ TEST_F(Frame, SixteenBitTablePageRoundTrip)
     const Bytes got(data[1], data[1] + PAGE);
     EXPECT_EQ(Bytes(got.begin() + 512, got.begin() + 518), (Bytes{0x62, 0x42, 0x30, 0x74, 0xFF, 0x01}));
     EXPECT_EQ(got[3], 0xF3); // table byte 2 (block 9) in the odd byte of word 1
-    EXPECT_EQ(Bytes(got.begin() + 519, got.begin() + 523), RefCode(&got[0]));
+    EXPECT_EQ(Bytes(got.begin() + 519, got.begin() + 523), frametable::Code(&got[0]));
     // The algorithm reads one 16-bit value per bus word, as it wrote them.
     std::vector<u16> words(PAGE / 2);
     std::memcpy(words.data(), got.data(), PAGE);

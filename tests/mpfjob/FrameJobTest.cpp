@@ -1,0 +1,233 @@
+// The relocating partition frame as whole jobs on four sockets with different bad blocks.
+// Scheme 234: every chip holds the image's partitions where the skip puts them and, programmed
+// before them, page 0 of the device's last block with that socket's table (the rest of the
+// block erased bytes, as the image does not reach it); a socket whose main table would have to
+// move onto an image block's place is out at power up. A second job on the same chips ("bad
+// block detection" 2) takes the bad blocks from the tables (a block marked bad since is not
+// seen, a block added to a table is) and verifies; a chip that lost its table fails as a fresh
+// device among programmed ones. Schemes 257 and 284 lay out their partitions, 284's boot
+// blocks in place.
+#include "bbtjob/BbtJobRig.h"
+#include "mpf/FrameTablePage.h"
+
+#include <array>
+
+namespace mpfjob {
+namespace {
+
+using bbtjob::Bytes;
+using bbtjob::ChipPages;
+using progver::PAGE_BYTES;
+using progver::PAGES;
+
+const u32 IMAGE_BLOCKS = 20;
+const u32 NONE = 0xFFFFFFFF;
+
+// Three partitions: 0-9 and 10-19 with six image blocks each, and 1020-1023 with two, the
+// table partition of 234 (a data partition of 257, 284's third partition a data one).
+std::map<std::string, u32> Partitions(const std::vector<std::array<u32, 3>>& parts)
+{
+    std::map<std::string, u32> s;
+    for (u32 n = 1; n <= 16; n++) {
+        const std::string p = "QMP Partition " + std::to_string(n);
+        const bool used = n <= parts.size();
+        s[p + " Start"] = used ? parts[n - 1][0] : NONE;
+        s[p + " End"] = used ? parts[n - 1][1] : NONE;
+        s[p + " Length"] = used ? parts[n - 1][2] : NONE;
+    }
+    return s;
+}
+
+struct FrameJob {
+    const char* name;
+    u32 id;
+    u16 fpga;
+    std::set<u32> bad[4];
+    u8 rejected;                    // DUTs out at power up
+    std::vector<std::string> lines; // the lines they are out with
+};
+
+void PrintTo(const FrameJob& j, std::ostream* os) { *os << j.name; }
+
+const std::vector<std::array<u32, 3>> kTable = {{0, 9, 6}, {10, 19, 6}, {1020, 1023, 2}};
+const std::vector<std::array<u32, 3>> kBoot = {{1, 3, 3}, {4, 6, 3}, {7, 19, 8}};
+
+struct FrameJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<FrameJob> {
+    void SetUp() override
+    {
+        const FrameJob& fj = GetParam();
+        progver::Job j;
+        j.fpga = fj.fpga;
+        j.scheme = fj.id;
+        j.blocks = IMAGE_BLOCKS;
+        j.settings = Partitions(fj.id == 284 ? kBoot : kTable);
+        // Fresh chips carry no table: the search falls back to the makers' marks.
+        j.settings["bad block detection"] = 2;
+        for (int d = 0; d < 4; ++d)
+            j.bad[d] = fj.bad[d];
+        ASSERT_TRUE(Start(j));
+        BootSignaturePrepare();
+    }
+
+    // 284's image carries the boot signature in block 1's first page.
+    void BootSignaturePrepare()
+    {
+        if (GetParam().id != 284)
+            return;
+        const u8 signature[] = {0xED, 0xAC, 0xA1};
+        std::memcpy(ImagePage(1, 0) + 1, signature, sizeof signature);
+        ImageChanged();
+    }
+
+    // The (n+1)-th block from `start` that DUT d does not list as bad.
+    u32 Skip(int d, u32 start, u32 n) const
+    {
+        for (u32 b = start;; ++b)
+            if (!GetParam().bad[d].count(b) && n-- == 0)
+                return b;
+    }
+
+    ChipPages Expected(int d)
+    {
+        const FrameJob& fj = GetParam();
+        const std::set<u32>& bad = fj.bad[d];
+        ChipPages chip;
+        if (fj.id == 284) {
+            // The boot blocks in place, a bad one left out; the data partition skips.
+            for (u32 l = 1; l <= 6; ++l)
+                if (!bad.count(l))
+                    Holds(chip, l, l);
+            for (u32 n = 0; n < 8; ++n)
+                Holds(chip, Skip(d, 7, n), 7 + n);
+            return chip;
+        }
+        for (u32 n = 0; n < 6; ++n) {
+            Holds(chip, Skip(d, 0, n), n);
+            Holds(chip, Skip(d, 10, n), 10 + n);
+        }
+        if (fj.id == 234) {
+            // Programmed first: the table page, then the block's pages the image does not reach.
+            chip[{1023, 0}] = frametable::Expected(true, std::vector<u32>(bad.begin(), bad.end()));
+            for (u32 p = 1; p < PAGES; ++p)
+                chip[{1023, p}] = Bytes(PAGE_BYTES, 0xFF);
+        }
+        return chip;
+    }
+
+    sim::CallResult SecondJob()
+    {
+        return SecondJobPowerUp(2, [this] { BootSignaturePrepare(); });
+    }
+};
+
+TEST_P(FrameJobTest, ChipsHoldThePartitionsAndTheTables)
+{
+    if (HasFatalFailure())
+        return;
+    const FrameJob& fj = GetParam();
+    EXPECT_EQ(RejectedAtPowerUp(), fj.rejected);
+    EXPECT_TRUE(EventHas("Use BBMARK_DEFAULT BB mark style As error met\n"));
+    for (const std::string& l : fj.lines)
+        EXPECT_TRUE(EventHas(l)) << l << "\n" << Host().EventText();
+    const std::vector<std::string> rejected = FailureList();
+    ProgramVerifyPowerDown();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(FailureList(), rejected);
+    for (int d = 0; d < 4; ++d)
+        if (!(fj.rejected & (1u << d)))
+            ExpectChip(d, Expected(d));
+    ExpectNoViolations();
+}
+
+// Scheme 234's jobs again, for what its tables give a second job.
+struct TableJobTest : FrameJobTest {};
+
+// The second job on the same chips finds each socket's table and takes its bad blocks from it.
+TEST_P(TableJobTest, ASecondJobTakesTheBadBlocksFromTheTables)
+{
+    if (HasFatalFailure())
+        return;
+    const FrameJob& fj = GetParam();
+    ProgramVerifyPowerDown();
+    if (HasFatalFailure())
+        return;
+    // A block marked bad since the first job is not in DUT 0's table: the second job does not
+    // see it.
+    sim::FactoryMark mark;
+    mark.block = 600;
+    rig->Chip(0).AddFactoryBadBlock(mark);
+    // DUT 3's table names block 700 bad, which its chip does not mark: the second job takes it.
+    std::vector<u8> page(PAGE_BYTES);
+    rig->Chip(3).PeekPage(1023 * PAGES, page.data());
+    page[700 / 4] = static_cast<u8>(page[700 / 4] & ~0x03);
+    rig->Chip(3).PokePage(1023 * PAGES, page.data());
+    const sim::CallResult r = SecondJob();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_NE(sim::DebugText().find("BB_GetBadBlockInfo(BadBlockInfo_p) return TRUE"), std::string::npos);
+    for (int d = 0; d < 4; ++d) {
+        if (fj.rejected & (1u << d))
+            continue;
+        std::set<u32> bad = fj.bad[d];
+        if (d == 3)
+            bad.insert(700);
+        EXPECT_TRUE(EventHas(SummaryLine(d, bad))) << SummaryLine(d, bad) << "\n" << Host().EventText();
+        EXPECT_TRUE(EventHas("BB-Signature found in device: " + std::to_string(4 - d) + "  block: 1023  index: 3"));
+    }
+    // The chips verify as they are; a socket out of the first job stays out.
+    sim::CallResult v = Verify();
+    ASSERT_FALSE(v.raised) << v.error.text;
+    EXPECT_EQ(0, v.result);
+    v = PowerDown();
+    ASSERT_FALSE(v.raised) << v.error.text;
+    EXPECT_EQ(RejectedAtPowerUp(), fj.rejected);
+    ExpectNoViolations();
+}
+
+// A chip without its table among chips with one fails as a fresh device; the others go on.
+TEST_P(TableJobTest, AFreshChipAmongProgrammedOnesFailsAlone)
+{
+    if (HasFatalFailure())
+        return;
+    ProgramVerifyPowerDown();
+    if (HasFatalFailure())
+        return;
+    const Bytes erased(PAGE_BYTES, 0xFF);
+    rig->Chip(2).PokePage(1023 * PAGES, erased.data());
+    const sim::CallResult r = SecondJob();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_TRUE(EventHas("Fresh and Reprogram devices are mixed 3"));
+    u8 failed = 0;
+    for (const sim::FailureReport& f : Host().Failures()) {
+        if (f.address == 0x4242) {
+            EXPECT_EQ(f.op, 6);
+            EXPECT_EQ(f.data, 1u);
+            failed = static_cast<u8>(failed | f.dutMask);
+        }
+    }
+    EXPECT_EQ(failed, 0x4);
+    const sim::CallResult v = Verify();
+    ASSERT_FALSE(v.raised) << v.error.text;
+    EXPECT_EQ(0, v.result);
+}
+
+const FrameJob kJobs[] = {
+    // DUT 3's mirror block is bad, but the image does not reach it: nothing goes there.
+    {"Id234_Engine", 234, 0xF117, {{}, {3}, {12, 1021}, {1022}}, 0, {}},
+    {"Id234_HostDriven",
+     234,
+     progver::FPGA_STANDARD,
+     {{5, 6}, {1023}, {}, {0x0B}},
+     0x2,
+     {"Mapped socket: 3  BB/PP-table blocks to: 1022 ", "Skt3: BB table block 1022 also holds image block 1022"}},
+    {"Id257", 257, 0xF117, {{}, {3}, {12, 1021}, {1022}}, 0, {}},
+    {"Id284", 284, 0xF117, {{}, {2}, {8}, {5, 19}}, 0, {}},
+};
+
+std::string JobName(const ::testing::TestParamInfo<FrameJob>& i) { return i.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, FrameJobTest, ::testing::ValuesIn(kJobs), JobName);
+INSTANTIATE_TEST_SUITE_P(Jobs, TableJobTest, ::testing::ValuesIn(kJobs, kJobs + 2), JobName);
+
+} // namespace
+} // namespace mpfjob
