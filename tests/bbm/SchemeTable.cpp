@@ -82,6 +82,7 @@
 #include "skip/BBMgr_Segger_StorageLayer.h"
 #include "skip/BBMgr_Ship_With_Segger_Emfile.h"
 #include "skip/BBMgr_Skip_BCH24EC.h"
+#include "skip/BBMgr_Skip_DPS.h"
 #include "skip/BBMgr_SKIP_OMAP4FX7500.h"
 #include "skip/BBMgr_Skip_with_Check_image_ECC.h"
 #include "skip/BBMgr_Block0OnlyType.h"
@@ -109,6 +110,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {66, "Skip with Partition style", &typeid(BBMgr_SkipMPF), {}},
         {72, "Techsonic Mode5 style", &typeid(BBMgr_MODE5), {}},
         {76, "Datalight FlashFX Pro 3.0", &typeid(BBMgrDatalight_v3), {}},
+        {84, "Skip with DPS", &typeid(BBMgr_Skip_DPS), {}},
         {88, "Skip_Inventec", &typeid(BBMgr_Skip_Inventec), {}},
         {94, "Skip with Required Good Blocks", &typeid(BBMgr_Skip_RGB), {}},
         {98, "Skip Bad Blocks for MLC", &typeid(BBMgr_Skip_MLC), {}},

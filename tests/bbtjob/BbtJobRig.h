@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -53,12 +54,14 @@ struct BbtJobRig : progver::ProgVerRig {
             chip[{b, p}] = Image(l, p);
     }
 
-    // A bad-block mark of a scheme's own: byte `column` of the pages in pageMask (bit j: page
-    // j) of the block reads 0x00, the rest of each page erased. The chip is not programmed.
-    void MarkAt(int d, u32 block, u32 column, u8 pageMask = 0x3)
+    // A bad-block mark of a scheme's own: the bytes at `columns` of the pages in pageMask (bit
+    // j: page j) of the block read 0x00, the rest of each page erased. The chip is not
+    // programmed.
+    void MarkAt(int d, u32 block, std::initializer_list<u32> columns, u8 pageMask = 0x3)
     {
         Bytes page(PAGE_BYTES, 0xFF);
-        page[column] = 0x00;
+        for (u32 c : columns)
+            page[c] = 0x00;
         for (u32 p = 0; p < 8; ++p)
             if (pageMask & (1u << p))
                 rig->Chip(d).PokePage(block * PAGES + p, page.data());

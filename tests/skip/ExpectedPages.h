@@ -1,7 +1,7 @@
 // The pages the table skips write, as the target reads them, built here bit by bit and byte
 // by byte on their own (not through the module's code): the Mode4 and Mode5 table page, the
 // PalmOne record and the HCC EFFS list page, each for a socket's listed bad blocks; the
-// Windows CE BBFI and the emFile storage layer's spare area.
+// Windows CE BBFI and the emFile storage layer's spare area; the DPS page.
 #ifndef TESTS_SKIP_EXPECTED_PAGES_H
 #define TESTS_SKIP_EXPECTED_PAGES_H
 
@@ -174,6 +174,75 @@ inline Bytes SeggerPage(const u8* image)
         const u8* i = in + 16 * g;
         const u8 group[8] = {u8(f), u8(f >> 8), i[11], u8((f >> 16) | 3), u8(e >> 8), i[12], u8((e >> 16) | 3), u8(e)};
         std::copy(group, group + 8, s + 8);
+    }
+    return p;
+}
+
+inline u32 GetLe32At(const Bytes& p, size_t at)
+{
+    return u32(p[at]) | u32(p[at + 1]) << 8 | u32(p[at + 2]) << 16 | u32(p[at + 3]) << 24;
+}
+
+// The DPS sector code, parity by parity over 512 bytes: the complement of LP1 LP0 CP5..CP0 |
+// LP17..LP10 | LP9..LP2.
+inline u32 DpsSectorCode(const u8* sector)
+{
+    u32 lp[18] = {}, cp[6] = {};
+    for (u32 a = 0; a < 512; a++)
+        for (u32 bit = 0; bit < 8; bit++) {
+            const u32 v = (sector[a] >> bit) & 1;
+            for (u32 j = 0; j < 9; j++)
+                lp[2 * j + ((a >> j) & 1)] ^= v;
+            for (u32 k = 0; k < 3; k++)
+                cp[2 * k + ((bit >> k) & 1)] ^= v;
+        }
+    u32 code = (lp[1] << 1) | lp[0];
+    for (int k = 5; k >= 0; k--)
+        code = (code << 1) | cp[k];
+    for (int i = 17; i >= 2; i--)
+        code = (code << 1) | lp[i];
+    return ~code & 0xFFFFFF;
+}
+
+// Page offset of DPS block entry j (0-15).
+inline size_t DpsEntryAt(u32 j) { return j < 9 ? 104 + 48 * j : j < 15 ? 120 + 48 * j : 840; }
+
+// Scheme 84's DPS page for a socket with these bad blocks (ascending), from the image's page:
+// the block number at 52 counted past them, their count at 68, the leading increasing run of
+// entries 0-13 counted past them, entry 15 counted down past them, each sector's code made
+// again.
+inline Bytes DpsPage(const u8* image, const Blocks& bad)
+{
+    Bytes p(image, image + LAYOUT_PAGE_BYTES);
+    u32 v = GetLe32At(p, 52);
+    for (u32 b : bad)
+        if (b <= v)
+            v++;
+        else
+            break;
+    Le32(p, 52, v);
+    Le32(p, 68, static_cast<u32>(bad.size()));
+    u32 e[16];
+    for (u32 j = 0; j < 16; j++)
+        e[j] = GetLe32At(p, DpsEntryAt(j));
+    u32 run = 1;
+    while (run < 14 && e[run] > e[run - 1])
+        run++;
+    for (u32 b : bad)
+        for (u32 j = 0; j < run; j++)
+            if (b <= e[j])
+                e[j]++;
+    for (size_t i = bad.size(); i > 0; i--)
+        if (bad[i - 1] >= e[15])
+            e[15]--;
+    for (u32 j = 0; j < run; j++)
+        Le32(p, DpsEntryAt(j), e[j]);
+    Le32(p, DpsEntryAt(15), e[15]);
+    for (u32 s = 0; s < 4; s++) {
+        const u32 code = DpsSectorCode(&p[528 * s]);
+        p[528 * s + 518] = static_cast<u8>(code);
+        p[528 * s + 519] = static_cast<u8>(code >> 8);
+        p[528 * s + 520] = static_cast<u8>(code >> 16);
     }
     return p;
 }

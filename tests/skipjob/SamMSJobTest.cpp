@@ -73,7 +73,7 @@ TEST_P(SamMSJob, ChipsHoldTheTableBlockAndTheImageOnePageDown)
     j.chipsSet = [this, &sj] {
         for (int d = 0; d < 4; ++d)
             for (u32 b : sj.sockets[d].bad)
-                MarkAt(d, b, MARK_COLUMN);
+                MarkAt(d, b, {MARK_COLUMN});
     };
     ASSERT_TRUE(Start(j));
     PassOver("Program", 3, Windows());

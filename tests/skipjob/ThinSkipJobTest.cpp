@@ -83,7 +83,7 @@ TEST_P(ThinSkipJob, ChipsHoldTheImageWhereTheSchemePutsIt)
         j.chipsSet = [this, &t] {
             for (int d = 0; d < 4; ++d)
                 for (const MtkMark& m : t.marks[d])
-                    MarkAt(d, m.block, m.column, static_cast<u8>(1u << m.page));
+                    MarkAt(d, m.block, {m.column}, static_cast<u8>(1u << m.page));
         };
     }
     ASSERT_TRUE(Start(j));
