@@ -357,6 +357,8 @@ std::vector<SchemeJob> SchemeJobs()
         SchemeJob{"254", {"Bad block handling type=254"}, 0, {kPass}},
         SchemeJob{"209", {"Bad block handling type=209"}, 0, {kPass}},
         SchemeJob{"242", {"Bad block handling type=242"}, 0, {kPass}},
+        // Scheme 84's mark is spare bytes 0 and 53 together: chips without it pass.
+        SchemeJob{"84", {"Bad block handling type=84"}, 0, {kPass}, {}},
         SchemeJob{"290", {"Bad block handling type=290"}, 0, {kPass}},
     };
     jobs.push_back(SchemeJob{"234 with its partitions", FrameSets(234), 0,
