@@ -406,28 +406,29 @@ void BadBlockMgr::PostBadBlockInfo()
 
 void BadBlockMgr::SkipRuleApply(u32 logical, u32* phys, u32 startBlock)
 {
-    for (int d = 0; d < BB_MAX_DUTS; d++)
-        phys[d] = logical;
-    for (int d = 0; d < BB_MAX_DUTS; d++) {
-        // Each pass counts the bad blocks in the stretch just added, until a stretch has none.
-        u32 lo = startBlock;
-        u32 k;
-        do {
-            const u32 e = phys[d];
-            k = 0;
-            for (u32 i = 0; i < m_bb_listed[d]; i++) {
-                const u32 b = m_bb_table_p[d][i].bad_blk;
-                if (lo <= b && b <= e)
-                    k++;
-            }
-            if (k > BB_NO_BLOCK - e) {
-                phys[d] = BB_NO_BLOCK; // past any device; the end check sorts it out
-                break;
-            }
-            phys[d] = e + k;
-            lo = e + 1;
-        } while (k != 0);
-    }
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        phys[d] = SkipRuleOne(d, logical, startBlock);
+}
+
+u32 BadBlockMgr::SkipRuleOne(u32 dut, u32 value, u32 startBlock)
+{
+    // Each pass counts the bad blocks in the stretch just added, until a stretch has none.
+    u32 lo = startBlock;
+    u32 k;
+    do {
+        const u32 e = value;
+        k = 0;
+        for (u32 i = 0; i < m_bb_listed[dut]; i++) {
+            const u32 b = m_bb_table_p[dut][i].bad_blk;
+            if (lo <= b && b <= e)
+                k++;
+        }
+        if (k > BB_NO_BLOCK - e)
+            return BB_NO_BLOCK; // past any device; the end check sorts it out
+        value = e + k;
+        lo = e + 1;
+    } while (k != 0);
+    return value;
 }
 
 void BadBlockMgr::BlockNumTranslate_Skip(u32 logical, u32* phys, u32 startBlock)

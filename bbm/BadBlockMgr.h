@@ -379,6 +379,9 @@ protected:
     // The skip rule without its end check: phys[d] becomes the (logical - startBlock)-th block
     // at or after startBlock that DUT d does not list as bad.
     void SkipRuleApply(u32 logical, u32* phys, u32 startBlock);
+    // The same for one DUT, from the value `value`: the result of counting the DUT's bad
+    // blocks from startBlock on, without the end check.
+    u32 SkipRuleOne(u32 dut, u32 value, u32 startBlock);
     // For a translation that ran past the device on some DUTs: an inactive DUT gets "no
     // block"; an active one is failed alone (event log and failure report) and gets "no
     // block". Error 40 at the caller's line only when no socket is left to go on with.

@@ -39,4 +39,10 @@ inline u32 GetLe32(const u8* p)
            static_cast<u32>(p[3]) << 24;
 }
 
+inline u32 GetBe32(const u8* p)
+{
+    return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 | static_cast<u32>(p[2]) << 8 |
+           static_cast<u32>(p[3]);
+}
+
 #endif

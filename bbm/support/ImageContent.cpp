@@ -138,3 +138,26 @@ void ImageContent::LeftOutPost(const char* why)
     std::snprintf(text, sizeof text, "%d erased image blocks left out: %s", static_cast<int>(m_leftOut), why);
     m_api_p->EvtLogPost(text);
 }
+
+void ImageContent::BytesCopy(FlashProgAPI* api, u64 offset, u8* buf, u32 bytes, u16 line, const char* file)
+{
+    u32 got = 0;
+    // The host's image offsets are 32 bits: past them lies no image this host can give.
+    if (offset <= 0xFFFFFFFFu) {
+        u8* got_p = buf;
+        got = api->ImageBufGet(static_cast<u32>(offset), &got_p, bytes);
+        if (got > bytes)
+            got = bytes;
+        if (got_p && got_p != buf)
+            std::memmove(buf, got_p, got);
+    }
+    if (got == bytes)
+        return;
+    if (offset + got < ImageSizeGet(api)) {
+        char text[100];
+        std::snprintf(text, sizeof text, "Image bytes at %llu: the host gave %u of %u bytes",
+                      static_cast<unsigned long long>(offset), static_cast<unsigned>(got), static_cast<unsigned>(bytes));
+        api->ExceptionRaise(ERR_DATA, line, file, text);
+    }
+    std::memset(buf + got, 0xFF, bytes - got);
+}

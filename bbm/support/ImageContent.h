@@ -43,6 +43,11 @@ public:
     // Whether any byte of logical block `block` lies inside the image.
     bool InImage(u32 block) const;
 
+    // The image's `bytes` bytes at `offset` copied into buf (the host copies into a buffer of
+    // the caller's): erased where they lie past the image's end; bytes inside the image that
+    // the host does not give are error 552 at the caller's line.
+    static void BytesCopy(FlashProgAPI* api, u64 offset, u8* buf, u32 bytes, u16 line, const char* file);
+
     // Image bytes that a layout writes bytes of its own over: `count` bytes of logical block
     // `block` page `page`, as the host's window holds them. During a pass that programs or
     // verifies the image, bytes other than 0xFF end the operation with error 41 "Image block

@@ -101,29 +101,9 @@ void BBMgr_SamMS::Initialize()
     BadBlockMgr::Initialize();
 }
 
-void BBMgr_SamMS::ImagePageCopy(u32 offset, u8* buf)
-{
-    u8* got_p = buf;
-    u32 got = m_api_p->ImageBufGet(offset, &got_p, m_page_sz_bytes);
-    if (got > m_page_sz_bytes)
-        got = m_page_sz_bytes;
-    if (got_p && got_p != buf)
-        std::memmove(buf, got_p, got);
-    if (got == m_page_sz_bytes)
-        return;
-    // Past the image's end the page is erased; a page inside it must come whole.
-    if (static_cast<u64>(offset) + got < ImageContent::ImageSizeGet(m_api_p)) {
-        char text[100];
-        std::snprintf(text, sizeof text, "Image page at byte %u: the host gave %u of %u bytes",
-                      static_cast<unsigned>(offset), static_cast<unsigned>(got), static_cast<unsigned>(m_page_sz_bytes));
-        m_api_p->ExceptionRaise(ERR_DATA, __LINE__, kSrcFile, text);
-    }
-    std::memset(buf + got, 0xFF, m_page_sz_bytes - got);
-}
-
 void BBMgr_SamMS::FirstPageLoad()
 {
-    ImagePageCopy(0, m_img_page0_p);
+    ImageContent::BytesCopy(m_api_p, 0, m_img_page0_p, m_page_sz_bytes, __LINE__, kSrcFile);
     std::memcpy(m_spare_copy_p, m_img_page0_p + m_page_size * m_dev_word_size, m_spare_bytes);
 }
 
@@ -260,10 +240,7 @@ void BBMgr_SamMS::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data,
     }
     // The range's last page: the next block's first page lies past the host's window.
     const u64 next = (static_cast<u64>(block) + 1) * m_pages_per_blk * m_page_sz_bytes;
-    if (next <= 0xFFFFFFFFu)
-        ImagePageCopy(static_cast<u32>(next), m_next_page_p);
-    else
-        std::memset(m_next_page_p, 0xFF, m_page_sz_bytes);
+    ImageContent::BytesCopy(m_api_p, next, m_next_page_p, m_page_sz_bytes, __LINE__, kSrcFile);
     for (int d = 0; d < BB_MAX_DUTS; d++)
         data[d] = m_next_page_p;
 }

@@ -47,8 +47,6 @@ private:
     bool BbfiBuild(u32 d);
     // The BBFI word of block b: P main words and S spare words a page.
     u64 EntryWord(u32 b) const;
-    // The image page at `offset` into buf: the image's bytes, erased past the image's end.
-    void ImagePageCopy(u32 offset, u8* buf);
     // The image's first page and the copy of its spare bytes.
     void FirstPageLoad();
     // Before the first page of an image pass: the image pages under the BBFI.

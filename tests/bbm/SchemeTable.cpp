@@ -83,6 +83,8 @@
 #include "skip/BBMgr_Ship_With_Segger_Emfile.h"
 #include "skip/BBMgr_Skip_BCH24EC.h"
 #include "skip/BBMgr_Skip_DPS.h"
+#include "skip/BBMgr_Voicemate2.h"
+#include "skip/BBMgr_Voicemate2_1.h"
 #include "skip/BBMgr_SKIP_OMAP4FX7500.h"
 #include "skip/BBMgr_Skip_with_Check_image_ECC.h"
 #include "skip/BBMgr_Block0OnlyType.h"
@@ -104,9 +106,11 @@ const std::vector<SchemeRow>& SchemeRows()
         {23, "Thales Navigation Skip", &typeid(BBMgr_Thales_Nav_Skip), {}},
         {26, "Qualcomm Multiple Partition style", &typeid(BBMgr_QualcommMPF), {}},
         {39, "Skip PalmOne", &typeid(BBMgr_Skip_PalmOne), {}},
+        {51, "Voicemate2", &typeid(BBMgr_Voicemate2), {}},
         {53, "Techsonic Mode4 style", &typeid(BBMgr_MODE4), {}},
         {54, "1000 Logical Block Skip 2.0", &typeid(BBMgr_2_1000_LogBlock_Skip), {}},
         {60, "Skip with Specail Bad Block Mark", &typeid(BBMgr_Skip_BBMark), {}},
+        {65, "Voicemate2", &typeid(BBMgr_Voicemate2_1), {}},
         {66, "Skip with Partition style", &typeid(BBMgr_SkipMPF), {}},
         {72, "Techsonic Mode5 style", &typeid(BBMgr_MODE5), {}},
         {76, "Datalight FlashFX Pro 3.0", &typeid(BBMgrDatalight_v3), {}},

@@ -360,6 +360,22 @@ std::vector<SchemeJob> SchemeJobs()
         // Scheme 84's mark is spare bytes 0 and 53 together: chips without it pass.
         SchemeJob{"84", {"Bad block handling type=84"}, 0, {kPass}, {}},
         SchemeJob{"290", {"Bad block handling type=290"}, 0, {kPass}},
+        // The Voicemate2 layouts need a larger device: refused here, saying what they need.
+        SchemeJob{"51 on this device",
+                  {"Bad block handling type=51"},
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_Voicemate2.cpp: Voicemate2 needs a device of at least 2037 blocks (1024 here) and pages of "
+                   "336 bytes (2112 here)\n"}},
+        SchemeJob{"65 on this device",
+                  {"Bad block handling type=65", "Voicemate2 - language cnt=4"},
+                  2,
+                  {" of BBMgr_Voicemate2_1.cpp: Voicemate2 needs a device of at least 2041 blocks (1024 here)"}},
+        SchemeJob{"65 without its language count",
+                  {"Bad block handling type=65"},
+                  2,
+                  {" of BBMgr_Voicemate2_1.cpp: Missing parameter: Voicemate2 - language cnt\n"}},
+        SchemeJob{"290 with its own marks read", {"Bad block handling type=290", "bad block detection=1"}, 0, {kPass}, {}},
     };
     jobs.push_back(SchemeJob{"234 with its partitions", FrameSets(234), 0,
                              {kPass, "PreProgram (BB-table) Block # 1023 ", "Added BB-TABLE in image.bin 1023 0 42 62"}});

@@ -165,7 +165,7 @@ TEST_F(SamRig, AShortImagePageIsRefused)
     const sim::HostError e = RaisedBy([&] { scheme->Initialize(); });
     EXPECT_EQ(e.code, 552u) << e.text;
     EXPECT_EQ(e.file, kFile);
-    EXPECT_EQ(e.message, "Image page at byte 0: the host gave 2111 of 2112 bytes");
+    EXPECT_EQ(e.message, "Image bytes at 0: the host gave 2111 of 2112 bytes");
 }
 
 TEST_F(SamRig, LayoutsThatDoNotFitAreRefused)
