@@ -241,7 +241,9 @@ void BBMgr_Voicemate2Layout::AddressWrite(u32 table, u32 codes, u32 d, u32 offse
     PutBe32(CopyOf(codes, d) + offset, tools_calculate_ecc(at, 4));
 }
 
-void BBMgr_Voicemate2Layout::AddressTableRewrite(u32 table, u32 codes)
+void BBMgr_Voicemate2Layout::AddressTableRewrite(u32 table, u32 codes) { AddressTableRetarget(table, codes, nullptr); }
+
+void BBMgr_Voicemate2Layout::AddressTableRetarget(u32 table, u32 codes, const u32* target)
 {
     const u8* src = CopyOf(table, 0);
     if (!src || !CopyOf(codes, 0))
@@ -258,33 +260,17 @@ void BBMgr_Voicemate2Layout::AddressTableRewrite(u32 table, u32 codes)
                           static_cast<unsigned>(table), static_cast<unsigned>(a));
             m_api_p->ExceptionRaise(ERR_DATA, __LINE__, m_style.srcFile, text);
         }
+        // Without a target, each address follows its own block's place on the socket.
         u32 phys[BB_MAX_DUTS];
-        BlockNumTranslate(logical, phys);
+        if (target) {
+            for (u32 d = 0; d < BB_MAX_DUTS; d++)
+                phys[d] = target[d];
+        } else {
+            BlockNumTranslate(logical, phys);
+        }
         for (u32 d = 0; d < BB_MAX_DUTS; d++)
             if (phys[d] != BB_NO_BLOCK && phys[d] != logical)
                 AddressWrite(table, codes, d, off, a + m_addr_unit * (phys[d] - logical));
-    }
-}
-
-void BBMgr_Voicemate2Layout::AddressTableRetarget(u32 table, u32 codes, const u32* target)
-{
-    const u8* src = CopyOf(table, 0);
-    if (!src || !CopyOf(codes, 0))
-        return;
-    for (u32 off = 0; off + 4 <= m_block_bytes; off += 4) {
-        const u32 a = GetBe32(src + off);
-        if (a == NO_ADDRESS)
-            continue;
-        const u32 logical = a / m_addr_unit;
-        if (logical >= m_dev_blocks) {
-            char text[120];
-            std::snprintf(text, sizeof text, "Voicemate2: the address table of image block %u holds 0x%08X, past the device",
-                          static_cast<unsigned>(table), static_cast<unsigned>(a));
-            m_api_p->ExceptionRaise(ERR_DATA, __LINE__, m_style.srcFile, text);
-        }
-        for (u32 d = 0; d < BB_MAX_DUTS; d++)
-            if (logical != target[d])
-                AddressWrite(table, codes, d, off, a + m_addr_unit * (target[d] - logical));
     }
 }
 

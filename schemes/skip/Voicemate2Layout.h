@@ -99,8 +99,8 @@ protected:
     // The address table in `table` rewritten per DUT towards the DUT's place of each address's
     // block, the codes into the copies of image block `codes`.
     void AddressTableRewrite(u32 table, u32 codes);
-    // Each address of `table` moved, per DUT, into its block `target[d]` (same offset), the
-    // codes into the copies of image block `codes`.
+    // Each address of `table` moved, per DUT, into block `target[d]` (same offset), the codes
+    // into the copies of image block `codes`; a null target: each address's own block's place.
     void AddressTableRetarget(u32 table, u32 codes, const u32* target);
 
     static const u32 MAX_SLOTS = 40;
