@@ -303,7 +303,11 @@ TEST_F(VmRig, ImageBlocksWithoutABlock)
 
 TEST_F(VmRig, PagesHandedOut)
 {
-    ASSERT_NE(StartOn(51, 2048, 530), nullptr);
+    ASSERT_NE(StartOn(51, 2048, 530,
+                      [](std::vector<u8>& image) {
+                          std::fill(image.begin() + static_cast<size_t>(82) * B, image.begin() + static_cast<size_t>(192) * B, 0xFF);
+                      }),
+              nullptr);
     EXPECT_FALSE(PowerUpReports(scheme, std::vector<BlockList>(4).data()));
     Page(0, 1);
     EXPECT_EQ(mode, BadBlockMgr::DATA_MODE_GANG);
@@ -315,6 +319,11 @@ TEST_F(VmRig, PagesHandedOut)
     EXPECT_EQ(scheme->NumBlocksProgGet(), 2048u);
     EXPECT_EQ(scheme->NumBlocksReadGet(), 2048u);
     EXPECT_TRUE(host.SectorSelectedGet(1, 65));
+    // The management page takes page 0 of blocks 0 and 65: image data there is not dropped.
+    host.SetOperation(3);
+    const sim::HostError e = RaisedBy([&] { Page(65, 0); });
+    EXPECT_EQ(e.code, 41u) << e.text;
+    EXPECT_EQ(e.message, "Image block 65 page 0 holds data where the management page goes");
 }
 
 } // namespace
