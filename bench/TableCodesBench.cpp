@@ -1,6 +1,9 @@
-// Time of the table pages' BCH codes: BCH-12 over the four 518-byte chunks of scheme 302's
-// table page, and the seven-byte BCH-4 over the four 520-byte areas of a 2112-byte page.
+// Time of the table pages' codes: BCH-12 over the four 518-byte chunks of scheme 302's table
+// page, the seven-byte BCH-4 over the four 520-byte areas of a 2112-byte page, and the ten-byte
+// Reed-Solomon code and the three-byte Hamming code over the four 512-byte sectors of a page.
 #include "bbt/BCH12.h"
+#include "bbt/ECC_Schneider_3BYTE.h"
+#include "bbt/RsTenByteCode.h"
 #include "bbt/SevenByteEcc.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +50,36 @@ void BM_SevenByteEccPage(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * 520);
 }
 BENCHMARK(BM_SevenByteEccPage);
+
+void BM_TenByteRsPage(benchmark::State& state)
+{
+    const std::vector<u8> page = Page(2048);
+    RsTenByteCode rs;
+    u8 code[4][RsTenByteCode::CODE_BYTES];
+    for (auto _ : state) {
+        for (u32 s = 0; s < 4; s++)
+            rs.CalculateECC(code[s], &page[512 * s], 512);
+        benchmark::DoNotOptimize(code);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
+}
+BENCHMARK(BM_TenByteRsPage);
+
+void BM_Schneider3BytePage(benchmark::State& state)
+{
+    const std::vector<u8> page = Page(2048);
+    u8 copy[ECC_SCHNEIDER_SECTOR_BYTES];
+    u8 code[4][ECC_SCHNEIDER_CODE_BYTES];
+    for (auto _ : state) {
+        for (u32 s = 0; s < 4; s++)
+            SchneiderSectorCode(&page[512 * s], copy, code[s]);
+        benchmark::DoNotOptimize(code);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
+}
+BENCHMARK(BM_Schneider3BytePage);
 
 } // namespace
 

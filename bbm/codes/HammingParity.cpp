@@ -15,8 +15,17 @@ u32 Parity8(u32 v)
     return v & 1;
 }
 
-// Bits of a parity word, first listed most significant.
-u8 Pack(const HammingParity& h, const int* lines)
+u8 Pack(const HammingParity& h, const int* lines) { return HammingLineByte(h, lines); }
+
+u8 PackColumns(const HammingParity& h) { return HammingColumnByte(h); }
+
+const int kLines0[8] = {7, 6, 5, 4, 3, 2, 1, 0};
+const int kLines1[8] = {15, 14, 13, 12, 11, 10, 9, 8};
+const int kLines0Words[8] = {7, 6, 5, 4, 2, 3, 0, 1};
+
+} // namespace
+
+u8 HammingLineByte(const HammingParity& h, const int* lines)
 {
     u8 b = 0;
     for (int i = 0; i < 8; i++)
@@ -24,16 +33,10 @@ u8 Pack(const HammingParity& h, const int* lines)
     return b;
 }
 
-u8 PackColumns(const HammingParity& h)
+u8 HammingColumnByte(const HammingParity& h)
 {
     return static_cast<u8>((h.cp << 2) | (h.LP(17) << 1) | h.LP(16));
 }
-
-const int kLines0[8] = {7, 6, 5, 4, 3, 2, 1, 0};
-const int kLines1[8] = {15, 14, 13, 12, 11, 10, 9, 8};
-const int kLines0Words[8] = {7, 6, 5, 4, 2, 3, 0, 1};
-
-} // namespace
 
 void HammingParity::Compute(const u8* data, u32 count)
 {

@@ -28,6 +28,11 @@ struct HammingParity {
     u32 O12() const;
 };
 
+// The packings every generator is made of: the byte of the eight line parities
+// LP(lines[0]) .. LP(lines[7]), the first most significant, and CP5 .. CP0 LP17 LP16.
+u8 HammingLineByte(const HammingParity& h, const int* lines);
+u8 HammingColumnByte(const HammingParity& h);
+
 // Result of EccGen3 and make_ecc_512; callers copy it out before the next call.
 extern u8 ecc_gen[3];
 

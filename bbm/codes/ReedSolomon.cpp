@@ -14,16 +14,16 @@ inline void Shift1(u64* w, u32 words)
     w[words - 1] <<= 16;
 }
 
-const RsCode_T kMapCode = {{10, 0x409}, 8, 1};
-
-const RsEncoder& MapEncoder()
-{
-    static u64 table[RsTableWords(10, 8)];
-    static const RsEncoder encoder(kMapCode, table, sizeof table);
-    return encoder;
-}
+const RsCode_T kGf1024EightRoots = {{10, 0x409}, 8, 1};
 
 } // namespace
+
+const RsEncoder& RsGf1024EightRootsEncoder()
+{
+    static u64 table[RsTableWords(10, 8)];
+    static const RsEncoder encoder(kGf1024EightRoots, table, sizeof table);
+    return encoder;
+}
 
 RsEncoder::RsEncoder(const RsCode_T& code, u64* table, u32 tableBytes)
     : m_code(code), m_words(0), m_mask(0), m_gen(), m_table_p(0)
@@ -199,7 +199,7 @@ ReedSolomonECC::ReedSolomonECC() : m_n(520), m_k(512), m_t(4), m_g(), m_field(10
 
 void ReedSolomonECC::Encode(const u8* data, u8* parity) const
 {
-    const RsEncoder& rs = MapEncoder();
+    const RsEncoder& rs = RsGf1024EightRootsEncoder();
     RsState s;
     rs.Begin(s);
     rs.PutBytes(s, data, m_k, 0x00);

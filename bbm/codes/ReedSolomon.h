@@ -80,6 +80,11 @@ private:
 // xorMask; the bits after the last symbol are 0 before the mask.
 void RsPackSymbols(const u16* symbols, u32 count, u32 m, bool highestFirst, u8 xorMask, u8* out);
 
+// The encoder of the code several layers share: GF(2^10) with x^10 + x^3 + 1, eight parity
+// symbols, generator roots alpha^1 .. alpha^8. Built once, on first use, with its table in
+// static storage.
+const RsEncoder& RsGf1024EightRootsEncoder();
+
 // The Reed-Solomon parity of the partition schemes' bad-block map pages: GF(2^10) with
 // x^10 + x^3 + 1, n = 520, k = 512, t = 4 (eight parity symbols, generator roots alpha^1 ..
 // alpha^8). Each of the 512 data bytes is one symbol, data[0] the coefficient of x^519;
