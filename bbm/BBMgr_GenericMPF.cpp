@@ -55,6 +55,11 @@ BBMgr_GenericMPF::BBMgr_GenericMPF(BB_SCHEME_CTOR_PARAMS)
 {
 }
 
+BBMgr_GenericMPF::BBMgr_GenericMPF(BB_SCHEME_CTOR_PARAMS, const PARTITION_MARKS& marks)
+    : PartitionSkipMgr(BB_SCHEME_CTOR_ARGS, kGenericMPF, marks)
+{
+}
+
 void BBMgr_GenericMPF::Initialize()
 {
     BadBlockMgr::Initialize();

@@ -18,6 +18,10 @@ public:
     BBMgr_GenericMPF(BB_SCHEME_CTOR_PARAMS);
 
     void Initialize() override;
+
+protected:
+    // A scheme on these rules with a mark pattern of its own.
+    BBMgr_GenericMPF(BB_SCHEME_CTOR_PARAMS, const PARTITION_MARKS& marks);
 };
 
 #endif

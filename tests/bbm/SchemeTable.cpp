@@ -45,6 +45,7 @@
 #include "mpf/BBMgr_MPF_MECC.h"
 #include "mpf/BBMgr_Marvell.h"
 #include "mpf/BBMgr_MarvellMPF.h"
+#include "mpf/BBMgr_NFC_ECC_Multiple_Parition.h"
 #include "mpf/BBMgr_MixedStyleMPF.h"
 #include "mpf/BBMgr_Mixed_MM2012.h"
 #include "mpf/BBMgr_NC_L300_04.h"
@@ -125,6 +126,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), {}},
         {120, "Skip with Partition style", &typeid(BBMgr_SkipMPF_OMAP), {}},
         {127, "PAN No Map style", &typeid(BBMgrPAN_No_Map), {}},
+        {129, "NFC MPF", &typeid(BBMgr_NFC_ECC_Multiple_Parition), {}},
         {136, "Infinion Multiple Partitions style", &typeid(BBMgr_InfinionMPF), {}},
         {138, "Skip bad blocks MLC2", &typeid(BBMgr_Skip_MLC2), {}},
         {139, "Skip bad blocks MLC3", &typeid(BBMgr_Skip_MLC3), {}},

@@ -308,6 +308,13 @@ std::vector<SchemeJob> SchemeJobs()
                   2,
                   {"Initialize ended with error 553, line 179 of BBMgr_GenericMPF.h: Missing parameter: QMP Partition 1 "
                    "Start\n"}},
+        // 129's pattern takes a block as bad only with marks at spare bytes 0 and 53 both.
+        SchemeJob{"129 with its partitions", FamilySets(129, "QMP"), 0, {kPass}, {}},
+        SchemeJob{"129 without them",
+                  {"Bad block handling type=129"},
+                  2,
+                  {"Initialize ended with error 553, line 179 of BBMgr_GenericMPF.h: Missing parameter: QMP Partition 1 "
+                   "Start\n"}},
         SchemeJob{"203", {"Bad block handling type=203"}, 0, {kPass}},
         SchemeJob{"203 with a small file system",
                   {"Bad block handling type=203", "Phoenix FileSystem Partition Length=10"},

@@ -8,6 +8,7 @@
 #include "BBMgr_QualcommEFS.h"
 #include "BBMgr_QualcommMPF.h"
 #include "BBMgr_QualcommMPF_21.h"
+#include "mpf/BBMgr_NFC_ECC_Multiple_Parition.h"
 #include "skip/BBMgr_XLoader_Skip.h"
 
 #include <map>
@@ -190,6 +191,12 @@ std::vector<ErrorCase> InitializeErrors()
          Unexpected("QMP Partition 1 Length")},
         {"116 no used partition", 116, Parts16({}), {}, 0, 0, 553, 0, gmpf, Unexpected("QMP Partition 1 Start")},
         {"116 32-bit bus", 116, one16, {}, 32, 512, 553, 253, gmpf, "device data width specified niether 16 nor 8!?"},
+        // 129: scheme 116's settings and refusals.
+        {"129 missing Start", 129, one16, {"QMP Partition 16 Start"}, 0, 0, 553, 179, "BBMgr_GenericMPF.h",
+         "Missing parameter: QMP Partition 16 Start"},
+        {"129 data one block past the device", 129, Parts16({{1000, 1023, 25}}), {}, 0, 0, 553, 207, gmpf,
+         "Partition Length is invalid value."},
+        {"129 32-bit bus", 129, one16, {}, 32, 512, 553, 253, gmpf, "device data width specified niether 16 nor 8!?"},
         // 9
         {"9 image FS start above the device FS start", 9,
          {{"EFS: Image Start block", 1000}, {"EFS: Device Start block", 999}}, {}, 0, 0, 553, 129, efs,
@@ -436,6 +443,10 @@ TEST_F(Settings_, SpecialMarkPatterns)
         {"116 this device: built, not offered", 116, one16, 8, 2048, 64, false, {{0, 3}, {5, 3}}, 7},
         {"116 x8 small page", 116, one16, 8, 512, 16, true, {{0, 3}, {5, 3}}, 7},
         {"116 x16 small page", 116, one16, 16, 256, 8, true, {{0, 1}, {5, 1}}, 7},
+        // 129: the controller's marks, offered on every page size.
+        {"129 this device", 129, one16, 8, 2048, 64, true, {{0, 3}, {53, 3}}, 55},
+        {"129 x8 small page", 129, one16, 8, 512, 16, true, {{0, 3}, {53, 3}}, 55},
+        {"129 x16", 129, one16, 16, 1024, 32, true, {{0, 1}, {5, 1}}, 7},
         {"66 this device", 66, oneSmp, 8, 2048, 64, true, {{0, 3}}, 64},
         {"66 this device, a valid offset", 66, oneSmp + valid + Settings{{"Bad Block Marker Offset", 9}}, 8, 2048, 64,
          true, {{0, 3}, {9, 3}}, 64},
@@ -461,6 +472,22 @@ TEST_F(Settings_, SpecialMarkPatterns)
         scheme = nullptr;
         Clear(c.settings);
     }
+}
+
+// 129 has the algorithm fill its bad blocks with zeros, 116 does not; each of 129's host
+// allocations (maps, pattern) may fail and is refused.
+TEST_F(Settings_, NfcZeroFillAndAllocations)
+{
+    const Settings s = Parts16({{0, 99, 90}});
+    for (u32 id : {116u, 129u}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(Start(id, s), nullptr);
+        EXPECT_EQ(scheme->FillBadBlocksWithZeros(), id == 129 ? 1 : 0);
+        scheme->DeleteObj();
+        scheme = nullptr;
+    }
+    Clear(s);
+    AllocationFailuresRefused(129, s);
 }
 
 TEST_F(Settings_, LayoutsWithoutASpecialMark)
@@ -559,6 +586,7 @@ TEST_F(Settings_, AliasesBuildTheirClass)
         {9, "Qualcomm MSM6100 EFS style", &typeid(BBMgr_QualcommEFS), 9},
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), 116},
         {114, "X-Loader Skip", &typeid(BBMgr_XLoader_Skip), 116},
+        {129, "NFC MPF", &typeid(BBMgr_NFC_ECC_Multiple_Parition), 116},
     };
     const BlockList bad[4] = {{3, 40}, {}, {7}, {}};
     std::map<u32, std::vector<std::vector<u32>>> layouts; // per base ID: selection, then four maps

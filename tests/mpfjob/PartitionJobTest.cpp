@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace mpfjob {
 namespace {
@@ -31,11 +32,12 @@ struct JobCase {
     std::vector<PageRun> blank;   // image pages made all 0xFF before the job
     std::vector<PageRun> leftOut; // image pages the scheme does not program, data or not
     std::vector<u32> markUnits;   // spare bytes that carry each factory mark beside byte 0
+    bool zeroFill;                // the scheme has each socket's bad blocks begin with zero pages
 };
 
 JobCase Job(const std::string& layout, u32 blocks, const char* variant = "", u16 fpga = 0xF117, u32 alias = 0)
 {
-    return JobCase{layout, variant, blocks, fpga, alias, {}, {}, {}};
+    return JobCase{layout, variant, blocks, fpga, alias, {}, {}, {}, false};
 }
 
 JobCase With(JobCase c, std::vector<PageRun> blank, std::vector<PageRun> leftOut, std::vector<u32> markUnits = {})
@@ -43,6 +45,12 @@ JobCase With(JobCase c, std::vector<PageRun> blank, std::vector<PageRun> leftOut
     c.blank = std::move(blank);
     c.leftOut = std::move(leftOut);
     c.markUnits = std::move(markUnits);
+    return c;
+}
+
+JobCase WithZeroFill(JobCase c)
+{
+    c.zeroFill = true;
     return c;
 }
 
@@ -81,14 +89,22 @@ protected:
         return m;
     }
 
-    // Every block of DUT d: the image block the socket must hold there, page for page, and
-    // not a page programmed in any other block nor any page the scheme leaves out.
-    void ExpectChip(int d, const std::map<u32, u32>& holds, const std::vector<PageRun>& notProgrammed)
+    // Every block of DUT d: the image block the socket must hold there, page for page, the
+    // zero pages a zero-filled bad block begins with, and not a page programmed in any other
+    // block nor any page the scheme leaves out.
+    void ExpectChip(int d, const std::map<u32, u32>& holds, const std::vector<PageRun>& notProgrammed,
+                    const std::set<u32>& zeroFilled = {})
     {
         SCOPED_TRACE("DUT " + std::to_string(d));
+        const std::vector<u8> zeros(PAGE_BYTES, 0x00);
         for (u32 b = 0; b < sim::nand::kBlocks; ++b) {
             const auto it = holds.find(b);
             for (u32 p = 0; p < PAGES; ++p) {
+                if (zeroFilled.count(b) && p < 2) {
+                    ASSERT_EQ(1, rig->Chip(d).ProgramCount(b * PAGES + p)) << "block " << b << " page " << p;
+                    ASSERT_TRUE(ChipPage(d, b, p) == zeros) << "block " << b << " page " << p << " not zero-filled";
+                    continue;
+                }
                 if (it == holds.end() || InRuns(notProgrammed, it->second, p)) {
                     ASSERT_EQ(0, rig->Chip(d).ProgramCount(b * PAGES + p)) << "block " << b << " page " << p;
                     continue;
@@ -160,7 +176,11 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
         }
         std::vector<PageRun> notProgrammed = jc.blank;
         notProgrammed.insert(notProgrammed.end(), jc.leftOut.begin(), jc.leftOut.end());
-        ExpectChip(d, holds, notProgrammed);
+        std::set<u32> zeroFilled;
+        // A socket dropped at power up is not written at all.
+        if (jc.zeroFill && !(c->rejected & (1u << d)))
+            zeroFilled.insert(c->bad[d].begin(), c->bad[d].end());
+        ExpectChip(d, holds, notProgrammed, zeroFilled);
     }
     // The EFS layout leaves its padding's deselection uncommitted, and scheme 105 commits
     // nothing. The blocks they deselect have no place on any socket, so the chips come out the
@@ -228,6 +248,8 @@ std::vector<JobCase> JobCases()
         Job(kInPlace182, 26),
         Job(kBlock7182, 45),
         Job(kGaps116, 14, "AsId114", ENGINE, 114),
+        // The controller's marks at spare bytes 0 and 53 are found; the bad blocks are filled.
+        WithZeroFill(With(Job(kGaps116, 14, "AsId129", ENGINE, 129), {}, {}, {53})),
         Job(kGap66, 40),
         Job(kPairs215, 40),
         Job(kPairLoss215, 40),
