@@ -33,6 +33,7 @@
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
+#include "mpf/BBMgr_BH200_Broadcom.h"
 #include "mpf/BBMgr_H4XX_UBIFS.h"
 #include "mpf/BBMgr_HUMAXUBI.h"
 #include "mpf/BBMgr_HarmanMPF.h"
@@ -116,6 +117,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {72, "Techsonic Mode5 style", &typeid(BBMgr_MODE5), {}},
         {76, "Datalight FlashFX Pro 3.0", &typeid(BBMgrDatalight_v3), {}},
         {84, "Skip with DPS", &typeid(BBMgr_Skip_DPS), {}},
+        {86, "BroadCom XOR Remapping", &typeid(BBMgr_BH200_Broadcom), {}},
         {88, "Skip_Inventec", &typeid(BBMgr_Skip_Inventec), {}},
         {94, "Skip with Required Good Blocks", &typeid(BBMgr_Skip_RGB), {}},
         {98, "Skip Bad Blocks for MLC", &typeid(BBMgr_Skip_MLC), {}},

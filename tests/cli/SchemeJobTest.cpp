@@ -418,6 +418,7 @@ std::vector<SchemeJob> SchemeJobs()
         {259, "QMP", "BBMgr_Skip_MixedECC.cpp"}, {311, "QMP", "BBMgr_Skip_BCH4.cpp"},
         {105, "QMP", "BBMgr_Marvell.cpp"},       {136, "IMP", "BBMgr_InfinionMPF.cpp"},
         {283, "MMP", "BBMgr_MarvellMPF.cpp"},    {231, "QMP", "BBMgr_QualcommMPF.cpp"},
+        {86, "QMP", "BBMgr_BH200_Broadcom.cpp"},
     };
     for (const auto& f : family) {
         const std::string id = std::to_string(f.id);

@@ -269,6 +269,25 @@ inline std::vector<LayoutCase> BaseLayoutCases()
          Short(kShortDut, {{0, 2}}),
          false,
          {}},
+        // --- 86: partitions in the XOR-remapped order (block XOR 0x3E0 on this device) ------
+        // Physical 993 is remapped 1; physical 5, 33 and 1000 are remapped 997, 993 and 8 (out
+        // of order until sorted; block 0 bad would drop the socket); physical 992 .. 996 (remapped 0 .. 4) leave the first
+        // partition one block short, its last block placed past End at remapped 32, and
+        // physical 965 is remapped 37, inside the second.
+        {"86: bad blocks converted into the remapped order and sorted, one socket short in the first",
+         86,
+         Parts16({{0, 31, 28}, {36, 47, 10}}),
+         {{993}, {5, 33, 1000}, {}, {992, 993, 994, 995, 996, 965}},
+         {{0, 28}, {36, 10}},
+         {{{0, 1, 992}, {1, 27, 994}, {36, 10, 964}},
+          {{0, 8, 992}, {8, 20, 1001}, {36, 10, 964}},
+          {{0, 28, 992}, {36, 10, 964}},
+          {{0, 27, 997}, {27, 1, 960}, {36, 1, 964}, {37, 9, 966}}},
+         0,
+         0x8,
+         Short(kShortDut, {{0, 1}}),
+         false,
+         {}},
         // --- 115: partitions numbered from 0, behind a data offset ---------------------------
         {"115: no data offset",
          115,

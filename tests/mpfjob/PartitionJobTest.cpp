@@ -204,6 +204,7 @@ const u16 ENGINE = 0xF117;
 const char kPacked[] = "26: three packed partitions, a bad block with no spare room";
 const char kSmall26[] = "26: small partitions with spare room and gaps, one socket short in the first";
 const char kOffset115[] = "115: image data running into the offset's last blocks keeps its own skip";
+const char kXor86[] = "86: bad blocks converted into the remapped order and sorted, one socket short in the first";
 const char kGaps116[] = "116: small partitions, gaps between them, one socket short in the first";
 const char kTooMany116[] = "116: one bad block more than the spare room";
 const char kLimit298[] =
@@ -238,6 +239,7 @@ std::vector<JobCase> JobCases()
         Job(kOffset115, 22),
         Job(kOffset115, 22, "AsId266", ENGINE, 266),
         Job(kGaps116, 14),
+        Job(kXor86, 46),
         Job(kTooMany116, 50),
         Job(kEfs9, 12),
         Job(kLimit298, 36),
