@@ -38,7 +38,8 @@ public:
     u16* GetSpecialBBmark() override;
     ~PartitionSkipMgr() override;
 
-    // Builds the four per-DUT maps from the current bad-block lists.
+    // Builds the four per-DUT maps from the current bad-block lists; a scheme whose groups of
+    // partitions follow rules of their own adds them here.
     virtual void MapBlocks();
     bool IsPartitionUsed(u32 partition);
     // Whether a used partition's blocks hold logical block `block`.

@@ -39,6 +39,7 @@
 #include "mpf/BBMgr_HarmanMPF.h"
 #include "mpf/BBMgr_HarmanMPF_V2.h"
 #include "mpf/BBMgr_HumaxHDRMPF.h"
+#include "mpf/BBMgr_MBBS_MPF.h"
 #include "mpf/BBMgr_IP8855E_MICRON_UBI.h"
 #include "mpf/BBMgr_InfinionMPF.h"
 #include "mpf/BBMgr_MPF_DaVinci.h"
@@ -162,6 +163,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {234, "MPF MECC", &typeid(BBMgr_MPF_MECC), {}},
         {238, "MTK Android Nand Writer 6516", &typeid(BBMgr_MTK6516), {}},
         {242, "Skip With ReedSolomonECC", &typeid(BBMgr_Skip_With_ReedSolomonECC), {}},
+        {243, "Multi bad block scheme multi partition style", &typeid(BBMgr_MBBS_MPF), {}},
         {247, "Skip BBT", &typeid(BBMgr_Skip_BBT), {}},
         {250, "HUMAX UBI Style", &typeid(BBMgr_HUMAXUBI), {}},
         {251, "Skip BCH24-EC", &typeid(BBMgr_Skip_BCH24EC), {}},

@@ -95,6 +95,24 @@ inline std::vector<std::string> operator+(std::vector<std::string> a, const std:
     return a;
 }
 
+// Scheme 243's settings: partitions numbered from 0 by Start, Size and Length, then the
+// group boundaries that are given.
+struct MbbsPart {
+    u32 start, size, length;
+};
+inline Settings Mbbs(const std::vector<MbbsPart>& parts, const Settings& boundaries = {})
+{
+    Settings s;
+    for (u32 i = 0; i < parts.size(); i++) {
+        const std::string n = "ALG_MBBS: Partition " + std::to_string(i);
+        s.push_back({n + " Start", parts[i].start});
+        s.push_back({n + " Size", parts[i].size});
+        s.push_back({n + " Length", parts[i].length});
+    }
+    s.insert(s.end(), boundaries.begin(), boundaries.end());
+    return s;
+}
+
 // `count` partitions of `size` blocks from block 0 on, each with `length` image blocks.
 inline std::vector<Part> EvenParts(u32 count, u32 size, u32 length)
 {
@@ -431,6 +449,58 @@ inline std::vector<LayoutCase> BaseLayoutCases()
          false,
          {},
          0x7},
+        {"243: by default one partition in place, one in pairs and one skipped",
+         243,
+         Mbbs({{10, 10, 10}, {20, 10, 10}, {30, 20, 15}}),
+         {{12}, {23}, {29}, {31, 40}},
+         {{10, 20}, {30, 15}},
+         {{{10, 2, 10}, {13, 7, 13}, {20, 10, 20}, {30, 15, 30}},
+          {{10, 10, 10}, {20, 2, 20}, {24, 6, 24}, {30, 15, 30}},
+          {{10, 10, 10}, {20, 8, 20}, {30, 15, 30}},
+          {{10, 20, 10}, {30, 1, 30}, {31, 8, 32}, {39, 6, 41}}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"243: two partitions per group; an all-bad in-place partition and one without a good pair end their groups",
+         243,
+         Mbbs({{0, 2, 2}, {2, 4, 4}, {7, 4, 4}, {11, 5, 4}, {16, 10, 6}},
+              {{"ALG_MBBS: BBS 0 partition", 1}, {"ALG_MBBS: BBS 1 partition", 3}}),
+         {{0, 1}, {8, 9}, {2, 8, 14}, {17, 18, 19, 20}},
+         {{0, 6}, {7, 8}, {16, 6}},
+         {{{7, 8, 7}, {16, 6, 16}},
+          {{0, 6, 0}, {16, 6, 16}},
+          {{0, 2, 0}, {3, 3, 3}, {9, 2, 9}, {11, 2, 11}, {16, 6, 16}},
+          {{0, 6, 0}, {7, 8, 7}, {16, 1, 16}, {17, 5, 21}}},
+         0,
+         0x3,
+         std::vector<std::string>{"Block 0 is bad on Skt4"} + Short(kShortSkt, {{0, 4}, {2, 3}}),
+         false,
+         {}},
+        {"243: a second boundary below the first leaves no pair group; the skip group follows the first",
+         243,
+         Mbbs({{0, 4, 4}, {4, 4, 4}, {8, 4, 4}, {12, 10, 5}},
+              {{"ALG_MBBS: BBS 0 partition", 2}, {"ALG_MBBS: BBS 1 partition", 1}}),
+         {{1}, {5}, {9}, {13}},
+         {{0, 12}, {12, 5}},
+         {{{0, 1, 0}, {2, 15, 2}}, {{0, 5, 0}, {6, 11, 6}}, {{0, 9, 0}, {10, 7, 10}}, {{0, 13, 0}, {13, 4, 14}}},
+         0,
+         0,
+         {},
+         false,
+         {}},
+        {"243: a pair partition of an odd size ends in a pair of one block",
+         243,
+         Mbbs({{0, 2, 2}, {2, 5, 5}, {7, 10, 5}}),
+         {{6}, {5}, {2, 3, 4, 5, 6}, {}},
+         {{0, 7}, {7, 5}},
+         {{{0, 6, 0}, {7, 5, 7}}, {{0, 4, 0}, {6, 6, 6}}, {{0, 2, 0}, {7, 5, 7}}, {}},
+         0,
+         0x4,
+         Short(kShortSkt, {{1, 2}}),
+         false,
+         {}},
         {"182: partition 0 in place up to its End block, a bad block there left out; the others skip",
          182,
          Parts21({{0, 9, 10}, {10, 29, 16}}, 0),

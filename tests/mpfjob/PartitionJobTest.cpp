@@ -223,6 +223,10 @@ const char kBoot120[] = "120: the boot partition's last block deselected, one ba
 const char kBoot149[] = "149: the boot partition keeps its selection, a block past its good ones has no place";
 const char kSmall203[] = "203: a small file system, bad blocks in both partitions";
 
+const char kGroups243[] = "243: by default one partition in place, one in pairs and one skipped";
+const char kGroupEnds243[] =
+    "243: two partitions per group; an all-bad in-place partition and one without a good pair end their groups";
+
 const char kFamilySmall[] = "small partitions for a whole job, one socket short in the first";
 const char kPageCounts221[] = "221: six partitions with page counts for the fifth and sixth";
 
@@ -259,6 +263,9 @@ std::vector<JobCase> JobCases()
         Job(kBoot120, 30, "HostDriven", progver::FPGA_STANDARD),
         Job(kBoot149, 30),
         Job(kSmall203, 14),
+        Job(kGroups243, 50),
+        Job(kGroups243, 50, "HostDriven", progver::FPGA_STANDARD),
+        Job(kGroupEnds243, 26),
     };
     for (const mpf::FamilyMember& m : mpf::FamilyMembers()) {
         JobCase j = Job(mpf::FamilyWhat(m.id, kFamilySmall), 20);
