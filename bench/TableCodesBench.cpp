@@ -1,7 +1,9 @@
 // Time of the table pages' codes: BCH-12 over the four 518-byte chunks of scheme 302's table
 // page, the seven-byte BCH-4 over the four 520-byte areas of a 2112-byte page, and the ten-byte
-// Reed-Solomon code and the three-byte Hamming code over the four 512-byte sectors of a page.
+// Reed-Solomon code and the three-byte Hamming code over the four 512-byte sectors of a page,
+// and the record pages' BCH-8 over the four 512-byte sectors of a 2048-byte main area.
 #include "bbt/BCH12.h"
+#include "bbt/Bch8Checks.h"
 #include "bbt/ECC_Schneider_3BYTE.h"
 #include "bbt/RsTenByteCode.h"
 #include "bbt/SevenByteEcc.h"
@@ -80,6 +82,23 @@ void BM_Schneider3BytePage(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
 }
 BENCHMARK(BM_Schneider3BytePage);
+
+void BM_Bch8RecordPage(benchmark::State& state)
+{
+    const std::vector<u8> page = Page(2048);
+    codeparams cp;
+    decparams dp;
+    initialize_BCH(&cp, &dp);
+    u8 checks[4][BCH8_CHECK_BYTES];
+    for (auto _ : state) {
+        for (u32 s = 0; s < 4; s++)
+            bch_compute_checks(&cp, &page[BCH8_MESSAGE_BYTES * s], checks[s]);
+        benchmark::DoNotOptimize(checks);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
+}
+BENCHMARK(BM_Bch8RecordPage);
 
 } // namespace
 
