@@ -30,6 +30,7 @@
 #include "bbt/BBMgr_Reserve_BBT.h"
 #include "bbt/BBMgr_Skip_BBT.h"
 #include "bbt/BBMgr_Skip_BBT_with_7ByteECC.h"
+#include "bbt/BBMgr_Skip_MPF_BTSS.h"
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
@@ -161,6 +162,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {228, "SKIP OMAP4FX7500", &typeid(BBMgr_SKIP_OMAP4FX7500), {}},
         {231, "QMP with BRCM ECC", &typeid(BBMgr_QMP_BRCM_ECC), {}},
         {234, "MPF MECC", &typeid(BBMgr_MPF_MECC), {}},
+        {237, "Skip MPF BTSS", &typeid(BBMgr_MPF_BTTS), {}},
         {238, "MTK Android Nand Writer 6516", &typeid(BBMgr_MTK6516), {}},
         {242, "Skip With ReedSolomonECC", &typeid(BBMgr_Skip_With_ReedSolomonECC), {}},
         {243, "Multi bad block scheme multi partition style", &typeid(BBMgr_MBBS_MPF), {}},

@@ -93,6 +93,15 @@ std::vector<std::string> FamilySets(u32 id, const std::string& prefix)
     return sets;
 }
 
+// Scheme 237: the family's partitions with an attribute each.
+std::vector<std::string> Btss()
+{
+    std::vector<std::string> sets = FamilySets(237, "QMP");
+    for (u32 n = 1; n <= 16; n++)
+        sets.push_back("QMP Partition " + std::to_string(n) + " Attribute=0");
+    return sets;
+}
+
 // Scheme 267 with these partition settings.
 std::vector<std::string> Avaya(const std::vector<std::string>& sets)
 {
@@ -358,6 +367,18 @@ std::vector<SchemeJob> SchemeJobs()
                   2,
                   {"Initialize ended with error 553, line 203 of BBMgr_Skip_SNS.cpp: Missing parameter: SNS Partition 1 "
                    "Start\n"}},
+        // The block-0 records take pages 0 to 3 of block 0: an image that leaves them erased.
+        SchemeJob{"237 with its partitions", Btss(), 0, {kPass}, {"2:2", "3:1,3"}, {0, 1, 2, 3}},
+        SchemeJob{"237 with data where the records go",
+                  Btss(),
+                  2,
+                  {"Program ended with error 41, line ",
+                   " of BBMgr_Skip_MPF_BTSS.cpp: Image block 0 page 0 holds data where the bad block list goes\n"}},
+        SchemeJob{"237 without its partitions",
+                  {"Bad block handling type=237"},
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_Skip_MPF_BTSS.cpp: Missing parameter: QMP Partition 1 Start\n"}},
         SchemeJob{"183 on this device",
                   {"Bad block handling type=183"},
                   2,
