@@ -119,7 +119,8 @@ void PartitionRules::SettingsRead(BadBlockMgr& scheme, const PARTITION_VARIANT& 
         t.size[i] = t.end[i] - t.start[i] + 1;
         const bool endOff = v.endRule == PARTITION_VARIANT::END_ON_DEVICE ? t.end[i] >= devBlocks : t.end[i] > devBlocks;
         if (endOff && t.end[i] != kNoBlock)
-            api->ExceptionRaise(ERR_SETTING, v.lines.endPastDevice, v.file, "Partition End Address exceeds device size.");
+            api->ExceptionRaise(ERR_SETTING, v.lines.endPastDevice, v.file,
+                                v.endPastDeviceText ? v.endPastDeviceText : "Partition End Address exceeds device size.");
         if (v.cutAtDeviceEnd && IsUsed(t, i)) {
             // A partition never begins past the device, and its image data ends at the
             // device end.

@@ -91,6 +91,7 @@ struct PARTITION_VARIANT {
     bool lengthOnly = false;             // a table from the image: each partition's logical
                                          // blocks are its Length image blocks from its first
                                          // logical block, and the map's assertion is on their end
+    const char* endPastDeviceText = nullptr; // null: "Partition End Address exceeds device size."
 };
 
 // A scheme's partition tables, lent to the rules.

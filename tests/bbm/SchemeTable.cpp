@@ -25,6 +25,7 @@
 #include "BBMgr_QualcommMPF.h"
 #include "BBMgr_QualcommMPF_21.h"
 #include "BBMgr_Skip.h"
+#include "bbt/BBMgr_BBM_GXO.h"
 #include "bbt/BBMgr_MP_BBT_with_12BitECC.h"
 #include "bbt/BBMgr_MTK6516.h"
 #include "bbt/BBMgr_Reserve_BBT.h"
@@ -194,6 +195,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {296, "MP with MX6 BCH ECC", &typeid(BBMgr_QualcommMPF), {}},
         {298, "QMP v21 En with BB Limitation", &typeid(BBMgr_QMP_v21_En_with_BB_Limitation), {}},
         {299, "Skip Bad Blocks with ECC", &typeid(BBMgr_Skip), {}},
+        {300, "BBM GXO", &typeid(BBMgr_BBM_GXO), {}},
         {302, "MP BBT with 12BitECC", &typeid(BBMgr_MP_BBT_with_12BitECC), {}},
         {305, "Skip BBT With 7ByteECC", &typeid(BBMgr_SkipWithBBT7ByteECC), {}},
         {306, "Qualcomm Multi PartFormat 2.1", &typeid(BBMgr_QualcommMultiFormat_21), {}},

@@ -54,6 +54,31 @@ struct BbtJobRig : progver::ProgVerRig {
             chip[{b, p}] = Image(l, p);
     }
 
+    // Image blocks start .. start + count - 1 of a partition skipped on its own: each on the
+    // next block from start on that is not bad.
+    void HoldsSkipped(ChipPages& chip, const std::set<u32>& bad, u32 start, u32 count)
+    {
+        u32 b = start;
+        for (u32 k = 0; k < count; ++k, ++b) {
+            while (bad.count(b))
+                ++b;
+            Holds(chip, b, start + k);
+        }
+    }
+
+    // Program, verify and power down pass; the DUTs `rejected` were failed at power up, and
+    // every chip holds exactly what `expected` says for its DUT.
+    void JobChipsExpect(u8 rejected, const std::function<ChipPages(int)>& expected)
+    {
+        ProgramVerifyPowerDown();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        EXPECT_EQ(RejectedAtPowerUp(), rejected);
+        for (int d = 0; d < 4; ++d)
+            ExpectChip(d, expected(d));
+        ExpectNoViolations();
+    }
+
     // A bad-block mark of a scheme's own: the bytes at `columns` of the pages in pageMask (bit
     // j: page j) of the block read 0x00, the rest of each page erased. The chip is not
     // programmed.

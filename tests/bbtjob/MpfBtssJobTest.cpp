@@ -57,14 +57,8 @@ struct BtssJobTest : BbtJobRig, ::testing::WithParamInterface<BtssJob> {
         if (GetParam().rejected & (1 << d))
             return chip;
         const std::set<u32>& bad = GetParam().bad[d];
-        for (const Partition& part : kParts) {
-            u32 b = part.start;
-            for (u32 k = 0; k < part.length; ++k, ++b) {
-                while (bad.count(b))
-                    ++b;
-                Holds(chip, b, part.start + k);
-            }
-        }
+        for (const Partition& part : kParts)
+            HoldsSkipped(chip, bad, part.start, part.length);
         const std::vector<u32> list(bad.begin(), bad.end());
         for (u32 p = 0; p < 3; ++p)
             chip[{0, p}] = recordpages::ListPage(list);
@@ -77,18 +71,7 @@ TEST_P(BtssJobTest, ChipsHoldThePartitionsAndTheBlock0Records)
 {
     if (HasFatalFailure())
         return;
-    sim::CallResult r = Program();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    r = Verify();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
-    r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(RejectedAtPowerUp(), GetParam().rejected);
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
+    JobChipsExpect(GetParam().rejected, [this](int d) { return Expected(d); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -102,6 +102,30 @@ std::vector<std::string> Btss()
     return sets;
 }
 
+// Scheme 300: the table in block 0, blocks 1 and 2 after it, image block 3 in "OS" (3 .. 19),
+// "OR" over 20 .. 29 and the substitute area 30 .. 39; without the "OS" tag when `os` is false.
+std::vector<std::string> Gxo(bool os = true)
+{
+    std::vector<std::string> sets = {"Bad block handling type=300"};
+    const u32 parts[5][4] = {{0, 0, 1, 0x4D42}, {1, 2, 2, 0}, {3, 19, 1, os ? 0x534Fu : 0u}, {20, 29, 0, 0x524F},
+                             {30, 39, 0, 0}};
+    const char* fields[4] = {" Start=", " End=", " Size=", " ID="};
+    for (u32 n = 1; n <= 16; n++)
+        for (u32 k = 0; k < 4; k++)
+            sets.push_back("GXO Partition " + std::to_string(n) + fields[k] +
+                           (n <= 5 ? std::to_string(parts[n - 1][k]) : k == 3 ? "0" : "4294967295"));
+    return sets;
+}
+
+// Pages [first, first + count) of the image.
+std::vector<u32> Pages(u32 first, u32 count)
+{
+    std::vector<u32> pages;
+    for (u32 p = first; p < first + count; p++)
+        pages.push_back(p);
+    return pages;
+}
+
 // Scheme 267 with these partition settings.
 std::vector<std::string> Avaya(const std::vector<std::string>& sets)
 {
@@ -379,6 +403,23 @@ std::vector<SchemeJob> SchemeJobs()
                   2,
                   {"Initialize ended with error 553, line ",
                    " of BBMgr_Skip_MPF_BTSS.cpp: Missing parameter: QMP Partition 1 Start\n"}},
+        // The table takes block 0, which leaves the image's block 0 erased.
+        SchemeJob{"300 with its partitions", Gxo(), 0, {kPass}, {"2:20", "3:11,13"}, Pages(0, 64)},
+        SchemeJob{"300 with data where the table goes",
+                  Gxo(),
+                  2,
+                  {"Program ended with error 41, line ",
+                   " of BBMgr_BBM_GXO.cpp: Image block 0 page 0 holds data where the bad block table goes\n"}},
+        SchemeJob{"300 without an OS partition",
+                  Gxo(false),
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_BBM_GXO.cpp: Error : at least One of partition is incorrect\n"}},
+        SchemeJob{"300 without its partitions",
+                  {"Bad block handling type=300"},
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_BBM_GXO.cpp: Missing parameter: GXO Partition 1 Start\n"}},
         SchemeJob{"183 on this device",
                   {"Bad block handling type=183"},
                   2,
