@@ -50,6 +50,7 @@
 #include "mpf/BBMgr_Marvell.h"
 #include "mpf/BBMgr_MarvellMPF.h"
 #include "mpf/BBMgr_NFC_ECC_Multiple_Parition.h"
+#include "mpf/BBMgr_QMP_spBBM.h"
 #include "mpf/BBMgr_MixedStyleMPF.h"
 #include "mpf/BBMgr_Mixed_MM2012.h"
 #include "mpf/BBMgr_NC_L300_04.h"
@@ -159,6 +160,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {214, "MTK_MTD_MP", &typeid(BBMgr_TD_HIFFS), {}},
         {215, "Skip with Partition V21 style", &typeid(BBMgr_SkipMPF_V21), {}},
         {217, "Qualcomm Multiple Partition style", &typeid(BBMgr_Skip_MPF_OMAP), {}},
+        {219, "QMP with Special BB Mark", &typeid(BBMgr_QMP_spBBM), {}},
         {221, "Harman Multiple Partition V2 style", &typeid(BBMgr_HarmanMPF_V2), {}},
         {228, "SKIP OMAP4FX7500", &typeid(BBMgr_SKIP_OMAP4FX7500), {}},
         {231, "QMP with BRCM ECC", &typeid(BBMgr_QMP_BRCM_ECC), {}},

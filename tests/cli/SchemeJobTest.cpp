@@ -341,6 +341,15 @@ std::vector<SchemeJob> SchemeJobs()
                   2,
                   {"Initialize ended with error 553, line 179 of BBMgr_GenericMPF.h: Missing parameter: QMP Partition 1 "
                    "Start\n"}},
+        // 219's page check reads main-area byte 0 of pages 0 and 1: the factory marks in the spare
+        // area are not its marks, and an image that writes those bytes reads back as bad blocks
+        // when the chips are looked at again at power down, so they stay erased here.
+        SchemeJob{"219 with bad block detection",
+                  Joined({"bad block detection=1"}, FamilySets(219, "QMP")),
+                  0,
+                  {kPass},
+                  {},
+                  {0, 1, 64, 65, 128, 129, 192, 193}},
         // 129's pattern takes a block as bad only with marks at spare bytes 0 and 53 both.
         SchemeJob{"129 with its partitions", FamilySets(129, "QMP"), 0, {kPass}, {}},
         SchemeJob{"129 without them",
@@ -494,7 +503,7 @@ std::vector<SchemeJob> SchemeJobs()
         {259, "QMP", "BBMgr_Skip_MixedECC.cpp"}, {311, "QMP", "BBMgr_Skip_BCH4.cpp"},
         {105, "QMP", "BBMgr_Marvell.cpp"},       {136, "IMP", "BBMgr_InfinionMPF.cpp"},
         {283, "MMP", "BBMgr_MarvellMPF.cpp"},    {231, "QMP", "BBMgr_QualcommMPF.cpp"},
-        {86, "QMP", "BBMgr_BH200_Broadcom.cpp"},
+        {86, "QMP", "BBMgr_BH200_Broadcom.cpp"}, {219, "QMP", "BBMgr_QualcommMPF.cpp"},
     };
     for (const auto& f : family) {
         const std::string id = std::to_string(f.id);

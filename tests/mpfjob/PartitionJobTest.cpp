@@ -33,11 +33,13 @@ struct JobCase {
     std::vector<PageRun> leftOut; // image pages the scheme does not program, data or not
     std::vector<u32> markUnits;   // spare bytes that carry each factory mark beside byte 0
     bool zeroFill;                // the scheme has each socket's bad blocks begin with zero pages
+    bool mainMarks;               // the bad blocks carry no factory mark but a 0x00 at main-area
+                                  // byte 0 of page 1, found by the scheme's page check
 };
 
 JobCase Job(const std::string& layout, u32 blocks, const char* variant = "", u16 fpga = 0xF117, u32 alias = 0)
 {
-    return JobCase{layout, variant, blocks, fpga, alias, {}, {}, {}, false};
+    return JobCase{layout, variant, blocks, fpga, alias, {}, {}, {}, false, false};
 }
 
 JobCase With(JobCase c, std::vector<PageRun> blank, std::vector<PageRun> leftOut, std::vector<u32> markUnits = {})
@@ -45,6 +47,12 @@ JobCase With(JobCase c, std::vector<PageRun> blank, std::vector<PageRun> leftOut
     c.blank = std::move(blank);
     c.leftOut = std::move(leftOut);
     c.markUnits = std::move(markUnits);
+    return c;
+}
+
+JobCase WithMainMarks(JobCase c)
+{
+    c.mainMarks = true;
     return c;
 }
 
@@ -131,22 +139,38 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
     j.scheme = jc.alias ? jc.alias : c->id;
     j.blocks = jc.blocks;
     for (int d = 0; d < 4; ++d)
-        j.bad[d].insert(c->bad[d].begin(), c->bad[d].end());
+        if (!jc.mainMarks)
+            j.bad[d].insert(c->bad[d].begin(), c->bad[d].end());
     for (const auto& s : c->settings)
         j.settings[s.first] = s.second;
+    if (jc.mainMarks)
+        j.settings["bad block detection"] = 1;
     // The chips are marked before the job's power up reads the marks.
     j.chipsSet = [this, &jc, c] {
+        std::vector<u8> page(PAGE_BYTES);
         for (int d = 0; d < 4; ++d)
-            for (u32 b : c->bad[d])
+            for (u32 b : c->bad[d]) {
                 if (!jc.markUnits.empty())
                     MarkBlock(d, b, jc.markUnits);
+                if (jc.mainMarks) {
+                    rig->Chip(d).PeekPage(b * PAGES + 1, page.data());
+                    page[0] = 0x00;
+                    rig->Chip(d).PokePage(b * PAGES + 1, page.data());
+                }
+            }
     };
     ASSERT_TRUE(Start(j));
     for (const PageRun& r : jc.blank) {
         for (u32 p = r.first; p < r.first + r.count; ++p)
             std::memset(ImagePage(r.block, p), 0xFF, PAGE_BYTES);
     }
-    if (!jc.blank.empty())
+    // The page check looks at the chips again at power down: the image leaves the mark's byte
+    // erased, so that only the marked blocks read as bad then too.
+    if (jc.mainMarks)
+        for (u32 b = 0; b < jc.blocks; ++b)
+            for (u32 p = 0; p < 2; ++p)
+                ImagePage(b, p)[0] = 0xFF;
+    if (!jc.blank.empty() || jc.mainMarks)
         ImageChanged();
 
     // The sockets the layout cannot hold are out, each with the scheme's line.
@@ -240,6 +264,8 @@ std::vector<JobCase> JobCases()
         Job(kSmall26, 16),
         Job(kSmall26, 16, "HostDriven", progver::FPGA_STANDARD),
         Job(kSmall26, 16, "AsId167", ENGINE, 167),
+        // Bad blocks marked in the main area only, found by 219's page check.
+        WithMainMarks(Job(kSmall26, 16, "AsId219MainAreaMarks", ENGINE, 219)),
         Job(kOffset115, 22),
         Job(kOffset115, 22, "AsId266", ENGINE, 266),
         Job(kGaps116, 14),
