@@ -29,6 +29,7 @@
 #include "bbt/BBMgr_MP_BBT_with_12BitECC.h"
 #include "bbt/BBMgr_MTK6516.h"
 #include "bbt/BBMgr_Reserve_BBT.h"
+#include "bbt/BBMgr_SONY_MPF_BBT2.h"
 #include "bbt/BBMgr_Skip_BBT.h"
 #include "bbt/BBMgr_Skip_BBT_with_7ByteECC.h"
 #include "bbt/BBMgr_Skip_MPF_BTSS.h"
@@ -201,6 +202,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {302, "MP BBT with 12BitECC", &typeid(BBMgr_MP_BBT_with_12BitECC), {}},
         {305, "Skip BBT With 7ByteECC", &typeid(BBMgr_SkipWithBBT7ByteECC), {}},
         {306, "Qualcomm Multi PartFormat 2.1", &typeid(BBMgr_QualcommMultiFormat_21), {}},
+        {308, "SONY Multiple Partition style", &typeid(BBMgr_SONY_MPF_BBT2), {}},
         {310, "Skip with Segger StorageLayer", &typeid(BBMgr_Segger_StorageLayer), {}},
         {311, "Skip BCH4", &typeid(BBMgr_Skip_BCH4), {}},
         {315, "Skip BB With Hamming Ecc", &typeid(BBMgr_Skip), {}},

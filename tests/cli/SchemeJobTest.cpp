@@ -504,6 +504,7 @@ std::vector<SchemeJob> SchemeJobs()
         {105, "QMP", "BBMgr_Marvell.cpp"},       {136, "IMP", "BBMgr_InfinionMPF.cpp"},
         {283, "MMP", "BBMgr_MarvellMPF.cpp"},    {231, "QMP", "BBMgr_QualcommMPF.cpp"},
         {86, "QMP", "BBMgr_BH200_Broadcom.cpp"}, {219, "QMP", "BBMgr_QualcommMPF.cpp"},
+        {308, "QMP", "BBMgr_SONY_MPF_BBT2.cpp"},
     };
     for (const auto& f : family) {
         const std::string id = std::to_string(f.id);
