@@ -1,6 +1,7 @@
 // Reading the image page by page to see whether a stretch of it holds data.
 #include "support/ImageContent.h"
 
+#include "BadBlockMgr.h"
 #include "ErrorCodes.h"
 
 #include <cstdio>
@@ -115,6 +116,18 @@ void ImageContent::OverwrittenBytesCheck(FlashProgAPI* api, const u8* bytes, u32
                       static_cast<unsigned>(page), what);
         api->ExceptionRaise(ERR_IMAGE_SIZE, line, file, text);
     }
+}
+
+bool ImageContent::TableBlockPage(FlashProgAPI* api, u8** data, u32 pageBytes, u32 block, u32 page, u16 line,
+                                  const char* file)
+{
+    OverwrittenBytesCheck(api, data[0], pageBytes, block, page,
+                          page == 0 ? "the BB table page" : "the BB table block's erased pages", line, file);
+    if (page == 0)
+        return true;
+    for (u32 d = 0; d < BadBlockMgr::BB_MAX_DUTS; d++)
+        data[d] = nullptr;
+    return false;
 }
 
 bool ImageContent::LeftOutCheck(u32 block, const char* why, u16 line)

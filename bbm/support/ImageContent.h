@@ -55,6 +55,14 @@ public:
     static void OverwrittenBytesCheck(FlashProgAPI* api, const u8* bytes, u32 count, u32 block, u32 page,
                                       const char* what, u16 line, const char* file);
 
+    // Page `page` of a table block whose page 0 a layout writes its table page to and whose
+    // other pages it leaves erased: the image's bytes in data[0] are checked as
+    // OverwrittenBytesCheck does ("the BB table page", or "the BB table block's erased pages"),
+    // a later page's four pointers are cleared (it is not programmed), and the result says
+    // whether it is page 0, which the caller then hands out per socket.
+    static bool TableBlockPage(FlashProgAPI* api, u8** data, u32 pageBytes, u32 block, u32 page, u16 line,
+                               const char* file);
+
     // Logical block `block` is written nowhere: when it holds data the operation ends with
     // error 41, "Image block N holds data, but " and `why`, at the caller's line; an erased
     // block inside the image is counted for LeftOutPost. Returns whether it was counted.

@@ -182,20 +182,19 @@ bool BBMgr_SONY_MPF_BBT2::TableLocationsFind(u32 d)
     const BB_TABLE_ENTRY* list = m_bb_table_p[d];
     u32 k = list ? m_bb_listed[d] : 0;
     u32 found[2] = {kNoBlock, kNoBlock};
-    u64 candidate = m_dev_blocks;
+    s64 below = m_dev_blocks; // the copy goes below this block
     for (int copy = 0; copy < 2; copy++) {
-        while (candidate > 0) {
-            candidate--;
-            while (k > 0 && list[k - 1].bad_blk > candidate)
+        s64 c = below - 1;
+        for (; c >= 0; c--) {
+            while (k > 0 && static_cast<s64>(list[k - 1].bad_blk) > c)
                 k--;
-            if (k == 0 || list[k - 1].bad_blk != candidate)
+            if (k == 0 || static_cast<s64>(list[k - 1].bad_blk) != c)
                 break;
-            if (candidate == 0)
-                candidate = kNoBlock; // every block below is bad
         }
-        if (candidate >= m_dev_blocks)
-            break;
-        found[copy] = static_cast<u32>(candidate);
+        if (c < 0)
+            break; // no good block left below
+        found[copy] = static_cast<u32>(c);
+        below = c;
         ose::dbgprintf(copy == 0 ? "FindmainBBT::m_location_main\n" : "FindmainBBT::m_location_mirror\n");
     }
     m_location_main[d] = found[0];
@@ -240,14 +239,8 @@ void BBMgr_SONY_MPF_BBT2::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8
     if (block != m_main_bbt_block && block != m_mirror_bbt_block)
         return;
     // The table pages take the image's place in these blocks: image data there would be lost.
-    ImageContent::OverwrittenBytesCheck(m_api_p, data[0], m_page_sz_bytes, block, page,
-                                        page == 0 ? "the BB table page" : "the BB table block's erased pages",
-                                        __LINE__, kSrcFile);
-    if (page != 0) {
-        for (u32 d = 0; d < BB_MAX_DUTS; d++)
-            data[d] = nullptr;
+    if (!ImageContent::TableBlockPage(m_api_p, data, m_page_sz_bytes, block, page, __LINE__, kSrcFile))
         return;
-    }
     mode = DATA_MODE_PER_SOCKET;
     u8* const* pages = block == m_main_bbt_block ? m_main_bbt_page : m_mirror_bbt_page;
     for (u32 d = 0; d < BB_MAX_DUTS; d++)

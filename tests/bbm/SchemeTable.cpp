@@ -27,6 +27,7 @@
 #include "BBMgr_Skip.h"
 #include "bbt/BBMgr_BBM_GXO.h"
 #include "bbt/BBMgr_MP_BBT_with_12BitECC.h"
+#include "bbt/BBMgr_NewSTO.h"
 #include "bbt/BBMgr_MTK6516.h"
 #include "bbt/BBMgr_Reserve_BBT.h"
 #include "bbt/BBMgr_SONY_MPF_BBT2.h"
@@ -205,6 +206,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {308, "SONY Multiple Partition style", &typeid(BBMgr_SONY_MPF_BBT2), {}},
         {310, "Skip with Segger StorageLayer", &typeid(BBMgr_Segger_StorageLayer), {}},
         {311, "Skip BCH4", &typeid(BBMgr_Skip_BCH4), {}},
+        {313, "NewSTO MP With BBT", &typeid(BBMgr_NewSTO), {}},
         {315, "Skip BB With Hamming Ecc", &typeid(BBMgr_Skip), {}},
         {316, "QMP v2.1 with Max Bad Blocks", &typeid(BBMgr_QualcommMPF_21_MaxBB), {}},
         {317, "Skip with Segger Emfile", &typeid(BBMgr_Ship_With_Segger_Emfile), {}},

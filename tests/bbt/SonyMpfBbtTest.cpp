@@ -133,6 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Not enough blocks in partition 0 on SKT 1 \n"}}),
     RowName<PlaceCase>);
 
+// On a device of eight blocks with every block but 0 bad, the main table takes block 0 and the
+// mirror has none: the socket fails.
+TEST_F(SonyRig, NoGoodBlockLeftForATableFailsItsSocket)
+{
+    BadBlockMgr::BB_SCHEME_PARAMS p = Params(8);
+    p.dev_blocks = 8;
+    ASSERT_NE(Start(ID, mpf::Parts16({{0, 0, 1}}), p), nullptr);
+    BlockList lists[4] = {bbm::BbmRig::Range(1, 7), {}, {}, {5}};
+    EXPECT_FALSE(PowerUpReports(scheme, lists));
+    EXPECT_EQ(Scheme()->m_location_main[0], 0u);
+    EXPECT_EQ(Scheme()->m_location_mirror[0], N);
+    EXPECT_EQ(Scheme()->m_location_main[3], 7u);
+    EXPECT_EQ(Scheme()->m_location_mirror[3], 6u);
+    EXPECT_EQ(RejectedDuts(), 0x1);
+    EXPECT_EQ(SchemeLines(), (std::vector<std::string>{"Skt4: no good blocks left for the BB tables"}));
+}
+
 // The partitions' gaps are deselected as in the family; the two table blocks are selected
 // again after them.
 TEST_F(SonyRig, SelectionKeepsTheTableBlocks)

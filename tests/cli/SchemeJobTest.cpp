@@ -164,6 +164,21 @@ std::vector<std::string> FrameSets(u32 id, const std::vector<std::string>& more 
     return Joined(sets, more);
 }
 
+// Scheme 313's partitions: the image's four blocks in the first, the second's two image blocks
+// at its end (the table blocks, 1022 and 1023), the version, then `more`. `last` ends the second.
+std::vector<std::string> StoSets(const std::vector<std::string>& more = {}, u32 last = 1023)
+{
+    std::vector<std::string> sets = {"Bad block handling type=313", "Version Number=2"};
+    const u32 parts[2][4] = {{0, 9, 4, 4294967295u}, {10, last, 2, 1}};
+    const char* names[4] = {" Start=", " End=", " Length=", " Attribute="};
+    for (u32 n = 1; n <= 16; n++) {
+        const std::string p = "QMP Partition " + std::to_string(n);
+        for (u32 k = 0; k < 4; k++)
+            sets.push_back(p + names[k] + (n <= 2 ? std::to_string(parts[n - 1][k]) : "4294967295"));
+    }
+    return Joined(sets, more);
+}
+
 std::vector<SchemeJob> SchemeJobs()
 {
     std::vector<SchemeJob> jobs = {
@@ -479,6 +494,20 @@ std::vector<SchemeJob> SchemeJobs()
                               "holds image block 1022\n"},
                              {"2:1023", "3:1,3"}});
     jobs.push_back(SchemeJob{"257 with its partitions", FrameSets(257), 0, {kPass}});
+    jobs.push_back(SchemeJob{"313 with its partitions", StoSets(), 0,
+                             {kPass, "PreProgram (BB-table) Block # 1023 ", "PreProgram (BB-table) Block # 1022 "}});
+    jobs.push_back(SchemeJob{"313 with its tables", StoSets({"bad block detection=2"}), 0,
+                             {kPass, "Use BBMARK_DEFAULT BB mark style As error met\n"}});
+    jobs.push_back(SchemeJob{"313 without its partitions",
+                             {"Bad block handling type=313"},
+                             2,
+                             {"Initialize ended with error 553, line ",
+                              " of BBMgr_NewSTO.cpp: Missing parameter: QMP Partition 1 Start\n"}});
+    jobs.push_back(SchemeJob{"313 with the table blocks outside the partitions",
+                             StoSets({}, 1021),
+                             2,
+                             {"Initialize ended with error 553, line ",
+                              " of BBMgr_NewSTO.cpp: The BB table blocks 1022 and 1023 lie outside every partition\n"}});
     // Block 1 at the Kernel Block: the image's first pages need not carry the boot signature.
     jobs.push_back(SchemeJob{"284 with its partitions", FrameSets(284, {"Kernel Block #=1"}), 0, {kPass}});
     jobs.push_back(SchemeJob{"284 without the boot signature",
@@ -573,6 +602,49 @@ TEST_F(FrameTableRun, ASecondJobOnTheDumpedChipsTakesTheTables)
                              clitest::kPageBytes) == 0);
     EXPECT_EQ(static_cast<u8>(chip[table]), 0xF3);
     EXPECT_EQ(chip.substr(table + 512, 5), std::string("Bbt0\x01"));
+}
+
+// Scheme 313's tables the same way: on the dumped chips of a first job a second job takes socket
+// 1's bad blocks from its table (a block added to it, its lower bit cleared, is skipped), and a
+// chip whose two table pages are gone fails as a fresh device among programmed ones.
+struct StoTableRun : FrameTableRun {};
+
+TEST_F(StoTableRun, ASecondJobOnTheDumpedChipsTakesTheTables)
+{
+    const std::string image = Image("img.bin", 4 * 64, 3);
+    std::vector<std::string> first = {"run", "--image", "img.bin", "--sockets", "12", "--bad", "2:3", "--dump", "one"};
+    for (const std::string& s : StoSets({"bad block detection=2"}))
+        first.insert(first.end(), {"--set", s});
+    const Outcome a = Run(first);
+    SKIP_IF_NOT_SUPPORTED(a);
+    ASSERT_EQ(a.status, 0) << a.out;
+
+    const u64 main = static_cast<u64>(1023) * clitest::kBlockBytes;
+    const u64 mirror = static_cast<u64>(1022) * clitest::kBlockBytes;
+    EXPECT_EQ(clitest::ReadFile(Path("one/socket2.bin")).substr(main + 2048 + 8, 5), std::string("Bbt0\x02"));
+    EXPECT_EQ(clitest::ReadFile(Path("one/socket2.bin")).substr(mirror + 2048 + 8, 5), std::string("1tbB\x02"));
+    // Socket 1's table: block 1 bad (the lower bit of its pair, bit 2 of table byte 0).
+    Poke("one/socket1.bin", main, "\xFB");
+    // Socket 2's table pages erased, as on a chip never programmed.
+    Poke("one/socket2.bin", main, std::string(clitest::kPageBytes, '\xFF'));
+    Poke("one/socket2.bin", mirror, std::string(clitest::kPageBytes, '\xFF'));
+
+    std::vector<std::string> second = {"run",    "--image", "img.bin", "--sockets", "12", "--chips", "one",
+                                       "--dump", "two",     "--ops",   "erase,program,verify"};
+    for (const std::string& s : StoSets({"bad block detection=2"}))
+        second.insert(second.end(), {"--set", s});
+    const Outcome b = Run(second);
+    EXPECT_EQ(b.status, 1) << b.out;
+    for (const char* line : {"Skt1 bad blocks= < 1> 1,\n", "Fresh and Reprogram devices are mixed 1\n",
+                             "socket 1: PASS\n", "socket 2: FAIL in PowerUp"})
+        EXPECT_TRUE(b.Has(line)) << line << "\n" << b.out;
+    // Image block 1 moved to block 2 on socket 1, and its new table names block 1.
+    const std::string chip = clitest::ReadFile(Path("two/socket1.bin"));
+    ASSERT_EQ(chip.size(), clitest::kDeviceBytes);
+    EXPECT_TRUE(chip.compare(2 * clitest::kBlockBytes, clitest::kPageBytes, image, 1 * clitest::kBlockBytes,
+                             clitest::kPageBytes) == 0);
+    EXPECT_EQ(static_cast<u8>(chip[main]), 0xFB);
+    EXPECT_EQ(chip.substr(main + 2048 + 8, 4), std::string("Bbt0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SchemeJobTest, ::testing::ValuesIn(SchemeJobs()),
