@@ -1,8 +1,10 @@
 // Time of the table pages' codes: BCH-12 over the four 518-byte chunks of scheme 302's table
 // page, the seven-byte BCH-4 over the four 520-byte areas of a 2112-byte page, and the ten-byte
 // Reed-Solomon code and the three-byte Hamming code over the four 512-byte sectors of a page,
-// and the record pages' BCH-8 over the four 512-byte sectors of a 2048-byte main area.
+// the record pages' BCH-8 over the four 512-byte sectors of a 2048-byte main area, and the 1 KB-
+// sector BCH-18 of the SG table pages.
 #include "bbt/BCH12.h"
+#include "bbt/Bch1kPageLayout.h"
 #include "bbt/Bch8Checks.h"
 #include "bbt/ECC_Schneider_3BYTE.h"
 #include "bbt/RsTenByteCode.h"
@@ -99,6 +101,22 @@ void BM_Bch8RecordPage(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
 }
 BENCHMARK(BM_Bch8RecordPage);
+
+// The 1 KB-sector BCH-18 over a 2048-byte page: the two sectors of an SG table page.
+void BM_Bch1kPage(benchmark::State& state)
+{
+    const std::vector<u8> page = Page(2048);
+    u8 parity[2][32];
+    std::vector<u8> sector(page);
+    for (auto _ : state) {
+        Ecc_bch_1kIn_Out32Byte(&sector[0], parity[0]);
+        Ecc_bch_1kIn_Out32Byte(&sector[1024], parity[1]);
+        benchmark::DoNotOptimize(parity);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
+}
+BENCHMARK(BM_Bch1kPage);
 
 } // namespace
 
