@@ -37,6 +37,13 @@
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
+#include "bbt/BBMgr_SG_BBT.h"
+#include "bbt/BBMgr_SG_BBT_MPF.h"
+#include "bbt/BBMgr_Skip_BBT_MPF_BCH18_STM.h"
+#include "bbt/BBMgr_Skip_SG_BBT_MPF_BCH4.h"
+#include "bbt/BBMgr_Skip_SG_BBT_MPF_BCH8.h"
+#include "bbt/BBMgr_Skip_SG_BBT_MPF_V2.h"
+#include "bbt/BBMgr_Skip_SG_BBT_MPF_V2_2PBBT.h"
 #include "mpf/BBMgr_BH200_Broadcom.h"
 #include "mpf/BBMgr_H4XX_UBIFS.h"
 #include "mpf/BBMgr_HUMAXUBI.h"
@@ -164,6 +171,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {217, "Qualcomm Multiple Partition style", &typeid(BBMgr_Skip_MPF_OMAP), {}},
         {219, "QMP with Special BB Mark", &typeid(BBMgr_QMP_spBBM), {}},
         {221, "Harman Multiple Partition V2 style", &typeid(BBMgr_HarmanMPF_V2), {}},
+        {227, "Skip_SG_BBT", &typeid(BBMgr_SG_BBT), {}},
         {228, "SKIP OMAP4FX7500", &typeid(BBMgr_SKIP_OMAP4FX7500), {}},
         {231, "QMP with BRCM ECC", &typeid(BBMgr_QMP_BRCM_ECC), {}},
         {234, "MPF MECC", &typeid(BBMgr_MPF_MECC), {}},
@@ -171,6 +179,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {238, "MTK Android Nand Writer 6516", &typeid(BBMgr_MTK6516), {}},
         {242, "Skip With ReedSolomonECC", &typeid(BBMgr_Skip_With_ReedSolomonECC), {}},
         {243, "Multi bad block scheme multi partition style", &typeid(BBMgr_MBBS_MPF), {}},
+        {244, "Skip_SG_BBT_MPF", &typeid(BBMgr_SG_BBT_MPF), {}},
         {247, "Skip BBT", &typeid(BBMgr_Skip_BBT), {}},
         {250, "HUMAX UBI Style", &typeid(BBMgr_HUMAXUBI), {}},
         {251, "Skip BCH24-EC", &typeid(BBMgr_Skip_BCH24EC), {}},
@@ -183,6 +192,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
         {267, "Skip Avaya", &typeid(BBMgr_Skip_Avaya), {}},
         {269, "Skip SNS", &typeid(BBMgr_Skip_SNS), {}},
+        {272, "Skip SG BBT MPF V2", &typeid(BBMgr_Skip_SG_BBT_MPF_V2), {}},
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},
         {279, "Qualcomm V2.1 FlashFXPro 4", &typeid(BBMgr_QualcommMPF_21_FX4), {}},
@@ -201,15 +211,19 @@ const std::vector<SchemeRow>& SchemeRows()
         {299, "Skip Bad Blocks with ECC", &typeid(BBMgr_Skip), {}},
         {300, "BBM GXO", &typeid(BBMgr_BBM_GXO), {}},
         {302, "MP BBT with 12BitECC", &typeid(BBMgr_MP_BBT_with_12BitECC), {}},
+        {303, "Skip SG BBT MPF V2 2PBBT", &typeid(BBMgr_Skip_SG_BBT_MPF_V2_2PBBT), {}},
         {305, "Skip BBT With 7ByteECC", &typeid(BBMgr_SkipWithBBT7ByteECC), {}},
         {306, "Qualcomm Multi PartFormat 2.1", &typeid(BBMgr_QualcommMultiFormat_21), {}},
         {308, "SONY Multiple Partition style", &typeid(BBMgr_SONY_MPF_BBT2), {}},
+        {309, "Skip SG BBT MPF BCH4", &typeid(BBMgr_Skip_SG_BBT_MPF_BCH4), {}},
         {310, "Skip with Segger StorageLayer", &typeid(BBMgr_Segger_StorageLayer), {}},
         {311, "Skip BCH4", &typeid(BBMgr_Skip_BCH4), {}},
         {313, "NewSTO MP With BBT", &typeid(BBMgr_NewSTO), {}},
+        {314, "Skip SG BBT MPF BCH8", &typeid(BBMgr_Skip_SG_BBT_MPF_BCH8), {}},
         {315, "Skip BB With Hamming Ecc", &typeid(BBMgr_Skip), {}},
         {316, "QMP v2.1 with Max Bad Blocks", &typeid(BBMgr_QualcommMPF_21_MaxBB), {}},
         {317, "Skip with Segger Emfile", &typeid(BBMgr_Ship_With_Segger_Emfile), {}},
+        {319, "Skip BBT MPF BCH18 STM", &typeid(BBMgr_Skip_BBT_MPF_BCH18_STM), {}},
     };
     return rows;
 }
