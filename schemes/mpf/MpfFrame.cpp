@@ -91,11 +91,13 @@ void* MpfFrameMgr::FrameMemGet(u32 bytes, u16 line)
 void MpfFrameMgr::TableBuffersGet()
 {
     // The pages are built and read back only by a member that keeps tables.
-    if (m_tables != FRAME_TABLES)
+    if (m_tables == FRAME_NO_TABLES)
         return;
     for (u32 d = 0; d < BB_MAX_DUTS; d++)
         if (!m_TablePage_p[d])
             m_TablePage_p[d] = static_cast<u8*>(FrameMemGet(m_page_sz_bytes, __LINE__));
+    if (m_tables != FRAME_TABLES)
+        return;
     if (!m_BBInfo_p)
         m_BBInfo_p = static_cast<u8*>(FrameMemGet(m_dev_blocks, __LINE__));
     std::memset(m_BBInfo_p, 0, m_dev_blocks);
@@ -312,6 +314,12 @@ bool MpfFrameMgr::BadBlocksReadNotify()
     if (BadBlockMgr::BadBlocksReadNotify())
         return true;
     MapBlocks();
+    MapsList();
+    return m_bMapReportRefused;
+}
+
+void MpfFrameMgr::MapsList()
+{
     const u16 active = ActiveDUTMaskGet();
     for (u32 d = BB_MAX_DUTS; d-- > 0;)
         if (active & (1u << d))
@@ -319,7 +327,6 @@ bool MpfFrameMgr::BadBlocksReadNotify()
                 PrintPartitionTable(d, j);
     for (u32 d = BB_MAX_DUTS; d-- > 0;)
         PrintMappedBlocks(d);
-    return m_bMapReportRefused;
 }
 
 void MpfFrameMgr::PrintPartitionTable(u32 d, u32 j)
@@ -376,13 +383,13 @@ void MpfFrameMgr::TablePagesBuild(u32 block, u32 page, DATA_MODE_E& mode, u8** d
     const BbtSignaturePage::COPY_E copy =
         block == m_dev_blocks - 1 ? BbtSignaturePage::COPY_MAIN : BbtSignaturePage::COPY_MIRROR;
     const u16 active = ActiveDUTMaskGet();
+    const u8* image = data[0];
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
         u8* buf = m_TablePage_p[d];
         // A DUT out of the job keeps the image's page.
         if (!(active & (1u << d)) || !buf)
             continue;
-        std::memset(buf, 0xFF, m_page_sz_bytes);
-        BbtSignaturePage::SignatureWrite(p, buf, m_page_sz_bytes, copy);
+        TablePageStart(d, buf, image, copy);
         const BB_TABLE_ENTRY* list = m_bb_table_p[d];
         for (u32 k = 0; list && k < m_bb_listed[d]; k++) {
             const u32 b = list[k].bad_blk;
@@ -402,6 +409,12 @@ void MpfFrameMgr::TablePagesBuild(u32 block, u32 page, DATA_MODE_E& mode, u8** d
     if (first && m_page_sz_bytes > 513)
         Post(1, "Added BB-TABLE in image.bin %d %d %x %x", static_cast<int>(block), static_cast<int>(page),
              static_cast<unsigned>(first[512]), static_cast<unsigned>(first[513]));
+}
+
+void MpfFrameMgr::TablePageStart(u32 /*dut*/, u8* page, const u8* /*image*/, BbtSignaturePage::COPY_E copy)
+{
+    std::memset(page, 0xFF, m_page_sz_bytes);
+    BbtSignaturePage::SignatureWrite(TablePlacement(), page, m_page_sz_bytes, copy);
 }
 
 void MpfFrameMgr::UnplacedDataReject(u32 logical, u32* phys)
@@ -466,7 +479,8 @@ int MpfFrameMgr::BB_InitialHandleBBMark()
 
 int MpfFrameMgr::BB_TableGetNumPages()
 {
-    return m_tables == FRAME_TABLES ? kCandidates : 0;
+    // A member that only writes its tables still names the candidates; it takes none of them.
+    return m_tables != FRAME_NO_TABLES ? kCandidates : 0;
 }
 
 bool MpfFrameMgr::BB_TableQueryPage(int index, int& block, int& page)

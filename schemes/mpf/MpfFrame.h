@@ -42,8 +42,9 @@ constexpr PARTITION_VARIANT MpfFrameVariant(const char* className, const char* f
 class MpfFrameMgr : public PartitionSkipMgr, protected PartitionHooks {
 public:
     enum FRAME_TABLES_E {
-        FRAME_NO_TABLES, // no table search, no table pages, no pre-programmed block
-        FRAME_TABLES     // the search at power up; the table pages with the table partition
+        FRAME_NO_TABLES,     // no table search, no table pages, no pre-programmed block
+        FRAME_TABLES,        // the search at power up; the table pages with the table partition
+        FRAME_TABLES_WRITTEN // the table pages only: never read back, nothing pre-programmed
     };
     enum {
         TABLE_CANDIDATES = 4, // the device's last blocks searched for a main table
@@ -117,6 +118,12 @@ protected:
     // A kept table page this device's pages and blocks cannot hold is refused here. Default:
     // nothing refused.
     virtual void TablePageFitCheck() {}
+    // DUT `dut`'s table page before its bad blocks are marked, from the image's page `image`
+    // (null when there is none). Default: erased bytes with the copy's signature and version.
+    virtual void TablePageStart(u32 dut, u8* page, const u8* image, BbtSignaturePage::COPY_E copy);
+    // After every map building: the partition and mapped-block listings. A member may list
+    // nothing.
+    virtual void MapsList();
     // "Debug Messages in Eventlog", 1 when absent.
     void DebugLevelRead();
     // One event-log line, posted when the debug level is at least `level` (0: always), cut

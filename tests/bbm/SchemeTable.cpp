@@ -35,6 +35,9 @@
 #include "bbt/BBMgr_Skip_BBT_with_7ByteECC.h"
 #include "bbt/BBMgr_Skip_MPF_BTSS.h"
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
+#include "gmpf/BBMgr_GMPF_BCH24_45_ECC_BBT.h"
+#include "gmpf/BBMgr_GMPF_MPC8313_ECC_BBT.h"
+#include "gmpf/BBMgr_GMPF_Xilinx_ECC_BBT.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
 #include "bbt/BBMgr_SG_BBT.h"
@@ -201,7 +204,9 @@ const std::vector<SchemeRow>& SchemeRows()
         {284, "MPF - Davinci", &typeid(BBMgr_MPF_DaVinci), {}},
         {286, "BBM_Reserve_BBT", &typeid(BBMgr_Reserve_BBT), {}},
         {287, "BBM Mixed MM2012", &typeid(BBMgr_Mixed_MM2012), {}},
+        {289, "Generic MPF NFC BBT ECC", &typeid(BBMgr_GMPF_Xilinx_ECC_BBT), {}},
         {290, "Skip MTK8636", &typeid(BBMgr_Skip_MTK8636), {}},
+        {291, "Generic MPF NFC BBT ECC", &typeid(BBMgr_GMPF_MPC8313_ECC_BBT), {}},
         {292, "Harman Multiple Partition v4", &typeid(BBMgr_QualcommMPF), {}},
         {293, "QMP with Partial OOB Region", &typeid(BBMgr_QualcommMPF_21), {}},
         {294, "Harman Multiple Partition v4.1", &typeid(BBMgr_QualcommMPF), {}},
@@ -212,6 +217,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {300, "BBM GXO", &typeid(BBMgr_BBM_GXO), {}},
         {302, "MP BBT with 12BitECC", &typeid(BBMgr_MP_BBT_with_12BitECC), {}},
         {303, "Skip SG BBT MPF V2 2PBBT", &typeid(BBMgr_Skip_SG_BBT_MPF_V2_2PBBT), {}},
+        {304, "Generic MPF NFC BBT ECC", &typeid(BBMgr_GMPF_BCH24_45_ECC_BBT), {}},
         {305, "Skip BBT With 7ByteECC", &typeid(BBMgr_SkipWithBBT7ByteECC), {}},
         {306, "Qualcomm Multi PartFormat 2.1", &typeid(BBMgr_QualcommMultiFormat_21), {}},
         {308, "SONY Multiple Partition style", &typeid(BBMgr_SONY_MPF_BBT2), {}},

@@ -146,6 +146,7 @@ inline std::vector<LayoutCase> FamilyLayoutCases();
 } // namespace mpf
 
 #include "FrameLayoutRows.h"
+#include "GmpfLayoutRows.h"
 #include "SmpLayoutRows.h"
 
 namespace mpf {
@@ -837,6 +838,8 @@ inline std::vector<LayoutCase> LayoutCases()
     for (const LayoutCase& c : SmpLayoutCases())
         rows.push_back(c);
     for (const LayoutCase& c : FrameLayoutCases())
+        rows.push_back(c);
+    for (const LayoutCase& c : GmpfLayoutCases())
         rows.push_back(c);
     return rows;
 }

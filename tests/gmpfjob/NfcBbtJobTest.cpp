@@ -1,0 +1,156 @@
+// The controller-ECC table writers as whole jobs on four sockets with different bad blocks:
+// the image's partitions where the skip puts them and, programmed with the blocks the host
+// hands out past the image (the table partition's two blocks, in a window of their own), page
+// 0 of the device's last block with that socket's main table and page 0 of the block before
+// with its mirror, each with the scheme's signature, version and sector codes. A second job on
+// the same chips never takes a table: its bad blocks are the makers' marks.
+#include "bbtjob/BbtJobRig.h"
+#include "gmpf/GmpfTablePage.h"
+
+#include <array>
+
+namespace gmpfjob {
+namespace {
+
+using bbtjob::Bytes;
+using bbtjob::ChipPages;
+using progver::BLOCK_BYTES;
+using progver::PAGE_BYTES;
+using progver::PAGES;
+
+const u32 IMAGE_BLOCKS = 20;
+const u32 TABLE_FIRST = 1020; // the table partition, handed out past the image
+const u32 NONE = 0xFFFFFFFF;
+
+std::map<std::string, u32> Partitions(const std::vector<std::array<u32, 3>>& parts)
+{
+    std::map<std::string, u32> s;
+    for (u32 n = 1; n <= 16; n++) {
+        const std::string p = "QMP Partition " + std::to_string(n);
+        const bool used = n <= parts.size();
+        s[p + " Start"] = used ? parts[n - 1][0] : NONE;
+        s[p + " End"] = used ? parts[n - 1][1] : NONE;
+        s[p + " Length"] = used ? parts[n - 1][2] : NONE;
+    }
+    return s;
+}
+
+struct NfcJob {
+    const char* name;
+    u32 id;
+    u16 fpga;
+    std::set<u32> bad[4];
+};
+
+void PrintTo(const NfcJob& j, std::ostream* os) { *os << j.name; }
+
+struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
+    Bytes table = Bytes(4 * BLOCK_BYTES);
+
+    void SetUp() override
+    {
+        bbtjob::BbtJobRig::SetUp();
+        u32 x = 99;
+        for (u8& b : table)
+            b = static_cast<u8>((x = x * 1103515245u + 12345u) >> 16);
+        for (u32 p = 0; p < table.size() / PAGE_BYTES; ++p)
+            table[p * PAGE_BYTES + 2048] = 0xFF; // no page carries the makers' mark
+        const NfcJob& nj = GetParam();
+        progver::Job j;
+        j.fpga = nj.fpga;
+        j.scheme = nj.id;
+        j.blocks = IMAGE_BLOCKS;
+        j.settings = Partitions({{0, 9, 6}, {10, 19, 6}, {1020, 1023, 2}});
+        j.settings["bad block detection"] = 2;
+        for (int d = 0; d < 4; ++d)
+            j.bad[d] = nj.bad[d];
+        ASSERT_TRUE(Start(j));
+    }
+
+    std::vector<ImagePageInfo> Windows()
+    {
+        return {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS), BlocksWindow(table, TABLE_FIRST)};
+    }
+    const u8* TablePage(u32 block, u32 page) const
+    {
+        return &table[((block - TABLE_FIRST) * PAGES + page) * PAGE_BYTES];
+    }
+
+    u32 Skip(int d, u32 start, u32 n) const
+    {
+        for (u32 b = start;; ++b)
+            if (!GetParam().bad[d].count(b) && n-- == 0)
+                return b;
+    }
+
+    ChipPages Expected(int d)
+    {
+        const NfcJob& nj = GetParam();
+        const std::vector<u32> bad(nj.bad[d].begin(), nj.bad[d].end());
+        ChipPages chip;
+        for (u32 n = 0; n < 6; ++n) {
+            Holds(chip, Skip(d, 0, n), n);
+            Holds(chip, Skip(d, 10, n), 10 + n);
+        }
+        for (u32 block : {1022u, 1023u}) {
+            for (u32 p = 1; p < PAGES; ++p)
+                chip[{block, p}] = Bytes(TablePage(block, p), TablePage(block, p) + PAGE_BYTES);
+            chip[{block, 0}] = gmpftable::NfcPage(nj.id, block == 1023, bad);
+        }
+        return chip;
+    }
+};
+
+TEST_P(NfcJobTest, ChipsHoldThePartitionsAndTheTables)
+{
+    if (HasFatalFailure())
+        return;
+    PassOver("Program", 3, Windows());
+    PassOver("Verify", 5, Windows());
+    const sim::CallResult r = PowerDown();
+    ASSERT_FALSE(r.raised) << r.error.text;
+    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+    for (int d = 0; d < 4; ++d)
+        ExpectChip(d, Expected(d));
+    ExpectNoViolations();
+}
+
+// A second job on the same chips: DUT 3's table now names block 700 bad, which its chip does
+// not mark, and DUT 0's chip marks block 600 bad since; the job takes the marks, not the table.
+TEST_P(NfcJobTest, ASecondJobTakesTheMarksNeverTheTables)
+{
+    if (HasFatalFailure())
+        return;
+    PassOver("Program", 3, Windows());
+    ASSERT_FALSE(PowerDown().raised);
+    sim::FactoryMark mark;
+    mark.block = 600;
+    rig->Chip(0).AddFactoryBadBlock(mark);
+    std::vector<u8> page(PAGE_BYTES);
+    rig->Chip(3).PeekPage(1023 * PAGES, page.data());
+    page[700 / 4] = static_cast<u8>(page[700 / 4] & ~0x03);
+    rig->Chip(3).PokePage(1023 * PAGES, page.data());
+    const sim::CallResult r = SecondJobPowerUp(2, nullptr);
+    ASSERT_FALSE(r.raised) << r.error.text;
+    for (int d = 0; d < 4; ++d) {
+        std::set<u32> bad = GetParam().bad[d];
+        if (d == 0)
+            bad.insert(600);
+        EXPECT_TRUE(EventHas(SummaryLine(d, bad))) << SummaryLine(d, bad) << "\n" << Host().EventText();
+    }
+    EXPECT_FALSE(EventHas("BB-Signature found in device: 1  block: 1023  index: 3"));
+    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+}
+
+const NfcJob kJobs[] = {
+    {"Id291_Engine", 291, 0xF117, {{}, {3}, {12, 1021}, {5, 19}}},
+    {"Id291_HostDriven", 291, progver::FPGA_STANDARD, {{5, 6}, {}, {0x0B, 1020}, {3}}},
+    {"Id289", 289, 0xF117, {{}, {3}, {12, 1021}, {5, 19}}},
+    {"Id304", 304, 0xF117, {{2}, {3, 4}, {12, 1021}, {}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Jobs, NfcJobTest, ::testing::ValuesIn(kJobs),
+                         [](const ::testing::TestParamInfo<NfcJob>& i) { return std::string(i.param.name); });
+
+} // namespace
+} // namespace gmpfjob
