@@ -38,6 +38,7 @@
 #include "gmpf/BBMgr_GMPF_BCH24_45_ECC_BBT.h"
 #include "gmpf/BBMgr_GMPF_MPC8313_ECC_BBT.h"
 #include "gmpf/BBMgr_GMPF_Xilinx_ECC_BBT.h"
+#include "gmpf/BBMgr_MPF_DaVinci_BBT.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
 #include "bbt/BBMgr_SG_BBT.h"
@@ -229,6 +230,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {315, "Skip BB With Hamming Ecc", &typeid(BBMgr_Skip), {}},
         {316, "QMP v2.1 with Max Bad Blocks", &typeid(BBMgr_QualcommMPF_21_MaxBB), {}},
         {317, "Skip with Segger Emfile", &typeid(BBMgr_Ship_With_Segger_Emfile), {}},
+        {318, "MPF DavinCi with Bbt", &typeid(BBMgr_MPF_DaVinci_BBT), {}},
         {319, "Skip BBT MPF BCH18 STM", &typeid(BBMgr_Skip_BBT_MPF_BCH18_STM), {}},
     };
     return rows;

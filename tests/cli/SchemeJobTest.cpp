@@ -516,13 +516,14 @@ std::vector<SchemeJob> SchemeJobs()
                              {"Program ended with error 552, line ", " of BBMgr_MPF_DaVinci.cpp: Signature missing in image.\n"}});
     // The controller-ECC table writers: the image does not reach the table blocks, the table
     // partition's pages are the image's.
-    for (u32 id : {291u, 289u, 304u})
+    for (u32 id : {291u, 289u, 304u, 318u})
         jobs.push_back(SchemeJob{std::to_string(id) + " with its partitions", FrameSets(id), 0, {kPass}});
     for (const auto& f : {std::make_pair(234, "BBMgr_MPF_MECC.cpp"), std::make_pair(257, "BBMgr_MPF_IECC.cpp"),
                           std::make_pair(284, "BBMgr_MPF_DaVinci.cpp"),
                           std::make_pair(291, "BBMgr_GMPF_MPC8313_ECC_BBT.cpp"),
                           std::make_pair(289, "BBMgr_GMPF_Xilinx_ECC_BBT.cpp"),
-                          std::make_pair(304, "BBMgr_GMPF_BCH24_45_ECC_BBT.cpp")})
+                          std::make_pair(304, "BBMgr_GMPF_BCH24_45_ECC_BBT.cpp"),
+                          std::make_pair(318, "BBMgr_MPF_DaVinci_BBT.cpp")})
         jobs.push_back(SchemeJob{std::to_string(f.first) + " without its partitions",
                                  {"Bad block handling type=" + std::to_string(f.first)},
                                  2,

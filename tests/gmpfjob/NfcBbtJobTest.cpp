@@ -2,7 +2,8 @@
 // the image's partitions where the skip puts them and, programmed with the blocks the host
 // hands out past the image (the table partition's two blocks, in a window of their own), page
 // 0 of the device's last block with that socket's main table and page 0 of the block before
-// with its mirror, each with the scheme's signature, version and sector codes. A second job on
+// with its mirror, each with the scheme's signature, version and sector codes (318: the image's
+// own page with the socket's bad blocks cleared and its Reed-Solomon codes). A second job on
 // the same chips never takes a table: its bad blocks are the makers' marks.
 #include "bbtjob/BbtJobRig.h"
 #include "gmpf/GmpfTablePage.h"
@@ -95,7 +96,8 @@ struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
         for (u32 block : {1022u, 1023u}) {
             for (u32 p = 1; p < PAGES; ++p)
                 chip[{block, p}] = Bytes(TablePage(block, p), TablePage(block, p) + PAGE_BYTES);
-            chip[{block, 0}] = gmpftable::NfcPage(nj.id, block == 1023, bad);
+            chip[{block, 0}] = nj.id == 318 ? gmpftable::DaVinciPage(Bytes(TablePage(block, 0), TablePage(block, 0) + PAGE_BYTES), bad)
+                                             : gmpftable::NfcPage(nj.id, block == 1023, bad);
         }
         return chip;
     }
@@ -147,6 +149,9 @@ const NfcJob kJobs[] = {
     {"Id291_HostDriven", 291, progver::FPGA_STANDARD, {{5, 6}, {}, {0x0B, 1020}, {3}}},
     {"Id289", 289, 0xF117, {{}, {3}, {12, 1021}, {5, 19}}},
     {"Id304", 304, 0xF117, {{2}, {3, 4}, {12, 1021}, {}}},
+    // 318's table pages are the image's own, with each socket's bad blocks and codes.
+    {"Id318_Engine", 318, 0xF117, {{1}, {3}, {12, 1021}, {5, 19}}},
+    {"Id318_HostDriven", 318, progver::FPGA_STANDARD, {{}, {1, 2, 3}, {1020}, {4}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Jobs, NfcJobTest, ::testing::ValuesIn(kJobs),

@@ -64,6 +64,17 @@ inline std::vector<LayoutCase> GmpfLayoutCases()
          Short(kShortDut, {{0, 1}}),
          false,
          {}},
+        {"318: a data partition skips its bad blocks, the main table moved past a bad last block",
+         318,
+         Parts16({{0, 99, 50}, {1000, 1023, 1}}),
+         {{}, {10, 1023}, {}, {1001}},
+         {{0, 50}, {1023, 1}},
+         {{}, {{0, 10, 0}, {10, 40, 11}, {1023, 1, 1022}}, {}, {}},
+         0,
+         0,
+         {"Mapped socket: 3  BB/PP-table blocks to: 1022 "},
+         false,
+         {}},
     };
 }
 
