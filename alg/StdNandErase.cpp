@@ -242,6 +242,7 @@ AlgorithmTypes::OP_RESULT_E StdNand::PreProgVeriBlocks()
             }
             // The main pass leaves this block alone now.
             api->SectorSelectSet(PROGRAM_LIST, L, false);
+            api->SectorSelectCommit();
             if (m_PreProgBlocks_p)
                 m_PreProgBlocks_p[i] = 1;
         } else {
@@ -299,6 +300,7 @@ void StdNand::PreProgVeriBlocksFlagRestore()
         const u32 blk = m_bb_mgr_p->GetPreProgBlock(i, tmp);
         if (blk < m_ImgBlocks && m_PreProgBlocks_p[i] != 0) {
             m_FlashProgAPI_p->SectorSelectSet(PROGRAM_LIST, blk, true);
+            m_FlashProgAPI_p->SectorSelectCommit();
             m_PreProgBlocks_p[i] = 0;
         }
     }

@@ -47,10 +47,16 @@ void BbtSignaturePage::Build(const BBT_PLACEMENT& p, u8* page, u32 pageBytes, CO
 
 bool BbtSignaturePage::IsMain(const BBT_PLACEMENT& p, const u8* page, u32 pageBytes)
 {
+    return IsCopy(p, page, pageBytes, COPY_MAIN);
+}
+
+bool BbtSignaturePage::IsCopy(const BBT_PLACEMENT& p, const u8* page, u32 pageBytes, COPY_E copy)
+{
     if (static_cast<u64>(p.signatureAt) + SIGNATURE_BYTES > pageBytes || p.versionAt >= pageBytes ||
         static_cast<u64>(p.versionAt) + 1 + p.erasedChecked > pageBytes)
         return false;
-    if (std::memcmp(page + p.signatureAt, SIGNATURE_MAIN, SIGNATURE_BYTES) != 0 || page[p.versionAt] != VERSION)
+    const u8* signature = copy == COPY_MAIN ? SIGNATURE_MAIN : SIGNATURE_MIRROR;
+    if (std::memcmp(page + p.signatureAt, signature, SIGNATURE_BYTES) != 0 || page[p.versionAt] != VERSION)
         return false;
     for (u32 i = 0; i < p.erasedChecked; i++)
         if (page[p.versionAt + 1 + i] != 0xFF)

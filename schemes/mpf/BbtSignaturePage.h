@@ -52,6 +52,8 @@ public:
     // Whether the page is a main copy: the main signature, the version and the erased bytes
     // the placement checks. A mirror is never taken for a table.
     static bool IsMain(const BBT_PLACEMENT& p, const u8* page, u32 pageBytes);
+    // Whether the page is the copy `copy`: its signature, the version and the erased bytes.
+    static bool IsCopy(const BBT_PLACEMENT& p, const u8* page, u32 pageBytes, COPY_E copy);
     // The first block at or after *block, below `blocks`, that the page marks bad (field 00),
     // into *block; false when there is none. Table bytes of 0xFF are passed over whole.
     static bool NextBadBlock(const BBT_PLACEMENT& p, const u8* page, u32 pageBytes, u32 blocks, u32* block);

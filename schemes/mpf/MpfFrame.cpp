@@ -164,12 +164,13 @@ void MpfFrameMgr::FrameSelect()
         if (!IsPartitionUsed(i))
             continue;
         const u32 start = m_dwPartitionStart[i], end = m_dwPartitionEnd[i], length = m_dwPartitionLength[i];
-        if (i == t)
+        if (i == t && TableImageAtEnd())
             // The table partition's image data stands at its end, from the End down.
             BlockRangeSelect(end + 1 - length, end + 1, BLOCKS_DESCENDING);
         else
             BlockRangeSelect(start, start + length);
     }
+    ReservedBlocksSelect();
     m_api_p->SectorSelectCommit();
 }
 
@@ -291,20 +292,29 @@ bool MpfFrameMgr::TableRelocate(u32 d)
         return true;
     // The main table never shares a block with an image block, and the mirror, when it is
     // written, never goes to a bad block.
-    for (u32 l = 0; l < mainBlock; l++) {
-        if (map[l] != candidate || !m_api_p->SectorSelectedGet(SELECTION_PROGRAM, l))
-            continue;
-        return SocketReject(d, REJECT_ONCE, 0, "Skt%d: BB table block %d also holds image block %d",
-                            static_cast<int>(socket), static_cast<int>(candidate), static_cast<int>(l));
-    }
+    bool socketsLeft = true;
+    if (TableBlockShared(d, candidate, mainBlock, socketsLeft))
+        return socketsLeft;
     // The mirror is written with its block's image data, when the image reaches it.
     const u32 mirror = mainBlock - 1;
     const u64 mirrorOffset = static_cast<u64>(mirror) * m_pages_per_blk * m_page_sz_bytes;
-    if (mirror >= start && map[mirror] == kNoBlock && m_api_p->SectorSelectedGet(SELECTION_PROGRAM, mirror) &&
-        ImageContent::ImageSizeGet(m_api_p) > mirrorOffset)
+    if (MirrorKept() && mirror >= start && map[mirror] == kNoBlock &&
+        m_api_p->SectorSelectedGet(SELECTION_PROGRAM, mirror) && ImageContent::ImageSizeGet(m_api_p) > mirrorOffset)
         return SocketReject(d, REJECT_ONCE, 0, "Skt%d: BB mirror table block %d is bad", static_cast<int>(socket),
                             static_cast<int>(mirror));
     return true;
+}
+
+bool MpfFrameMgr::TableBlockShared(u32 d, u32 block, u32 below, bool& socketsLeft)
+{
+    for (u32 l = 0; l < below; l++) {
+        if (m_BlockMap_p[d][l] != block || !m_api_p->SectorSelectedGet(SELECTION_PROGRAM, l))
+            continue;
+        socketsLeft = SocketReject(d, REJECT_ONCE, 0, "Skt%d: BB table block %d also holds image block %d",
+                                   static_cast<int>(SocketLabel(d)), static_cast<int>(block), static_cast<int>(l));
+        return true;
+    }
+    return false;
 }
 
 bool MpfFrameMgr::BadBlocksReadNotify()
@@ -506,42 +516,64 @@ bool MpfFrameMgr::BB_TableAnalyzeResult(int index, u16** pages)
              static_cast<unsigned>(m_page_size));
     if (index < 0 || index >= kCandidates)
         return false;
-    const BBT_PLACEMENT& p = TablePlacement();
     const u16 active = ActiveDUTMaskGet();
-    // The fields a main table can hold: one per block, in the main area's bytes at most.
-    const u64 fields = 4 * static_cast<u64>(m_mainarea_sz_bytes);
-    const u32 blocks = fields < m_dev_blocks ? static_cast<u32>(fields) : m_dev_blocks;
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
-        u8* buf = m_TablePage_p[d];
-        if (!(active & (1u << d)) || !pages[d] || !buf)
+        if (!(active & (1u << d)) || !pages[d])
             continue;
-        Flexmemcpy(buf, reinterpret_cast<u8*>(pages[d]), m_page_size + m_spare_sz, 0);
-        BBMgr_SwapEndian(buf, m_page_sz_bytes, nullptr, 0);
+        const u8* buf = CandidateRead(d, pages[d]);
+        if (!buf)
+            continue;
         Post(2, "%s- Hello=>Dut:%d Page:%x indx:%d p_size:%x A_dut:%x dut:%x,%X %x", name, static_cast<int>(d),
              static_cast<unsigned>(block), index, static_cast<unsigned>(m_page_size), static_cast<unsigned>(active),
              static_cast<unsigned>(d), m_page_sz_bytes > 513 ? static_cast<unsigned>(buf[512]) : 0u,
              m_page_sz_bytes > 513 ? static_cast<unsigned>(buf[513]) : 0u);
-        if (!BbtSignaturePage::IsMain(p, buf, m_page_sz_bytes))
-            continue;
-        const u32 socket = SocketLabel(d);
-        Post(1, "BB-Signature found in device: %d  block: %d  index: %d", static_cast<int>(socket),
-             static_cast<int>(block), index);
-        for (u32 k = 0; BbtSignaturePage::NextBadBlock(p, buf, m_page_sz_bytes, blocks, &k); k++) {
-            if (k != block) {
-                m_BBInfo_p[k] = static_cast<u8>(m_BBInfo_p[k] | (1u << d));
-                continue;
-            }
-            // The table's own block listed bad: it is taken as good, and erased and programmed.
-            Post(1, "BBmark found: s:%d b:%d i:%d, Enabling Erase & Program for BBTABLE block.",
-                 static_cast<int>(socket), static_cast<int>(k), index);
-            m_api_p->SectorSelectSet(SELECTION_ERASE, m_dev_blocks - 1, true);
-            m_api_p->SectorSelectSet(SELECTION_PROGRAM, m_dev_blocks - 1, true);
-            m_api_p->SectorSelectCommit();
-        }
-        m_TableBlock[d] = block;
-        m_TableIndexFound = index;
+        CandidateTake(d, buf, block, index, BbtSignaturePage::COPY_MAIN, 1);
     }
     return true;
+}
+
+u8* MpfFrameMgr::CandidateRead(u32 d, u16* page)
+{
+    u8* buf = m_TablePage_p[d];
+    if (!buf)
+        return nullptr;
+    Flexmemcpy(buf, reinterpret_cast<u8*>(page), m_page_size + m_spare_sz, 0);
+    BBMgr_SwapEndian(buf, m_page_sz_bytes, nullptr, 0);
+    return buf;
+}
+
+bool MpfFrameMgr::CandidateTake(u32 d, const u8* buf, u32 block, int index, BbtSignaturePage::COPY_E copy,
+                                u32 foundLevel)
+{
+    const BBT_PLACEMENT& p = TablePlacement();
+    if (!BbtSignaturePage::IsCopy(p, buf, m_page_sz_bytes, copy))
+        return false;
+    // The fields a table can hold: one per block, in the main area's bytes at most.
+    const u64 fields = 4 * static_cast<u64>(m_mainarea_sz_bytes);
+    const u32 blocks = fields < m_dev_blocks ? static_cast<u32>(fields) : m_dev_blocks;
+    Post(foundLevel, "BB-Signature found in device: %d  block: %d  index: %d", static_cast<int>(SocketLabel(d)),
+         static_cast<int>(block), index);
+    for (u32 k = 0; BbtSignaturePage::NextBadBlock(p, buf, m_page_sz_bytes, blocks, &k); k++) {
+        if (k != block) {
+            m_BBInfo_p[k] = static_cast<u8>(m_BBInfo_p[k] | (1u << d));
+            continue;
+        }
+        const u32 at = BbtSignaturePage::TableByteAt(p, k / 4, m_page_sz_bytes);
+        OwnTableBlockMarked(d, k, index, at == BbtSignaturePage::NO_BYTE ? 0 : at - k / 4);
+    }
+    m_TableBlock[d] = block;
+    m_TableIndexFound = index;
+    return true;
+}
+
+void MpfFrameMgr::OwnTableBlockMarked(u32 d, u32 block, int index, u32 /*offset*/)
+{
+    // The table's own block listed bad: it is taken as good, and erased and programmed.
+    Post(1, "BBmark found: s:%d b:%d i:%d, Enabling Erase & Program for BBTABLE block.",
+         static_cast<int>(SocketLabel(d)), static_cast<int>(block), index);
+    m_api_p->SectorSelectSet(SELECTION_ERASE, m_dev_blocks - 1, true);
+    m_api_p->SectorSelectSet(SELECTION_PROGRAM, m_dev_blocks - 1, true);
+    m_api_p->SectorSelectCommit();
 }
 
 bool MpfFrameMgr::BB_GetBadBlockInfo(u8* info)

@@ -124,6 +124,28 @@ protected:
     // After every map building: the partition and mapped-block listings. A member may list
     // nothing.
     virtual void MapsList();
+    // Whether the table partition's image blocks stand at its end, selected from the End down.
+    // Default: yes; otherwise its Length from the Start up, as the other partitions.
+    virtual bool TableImageAtEnd() { return true; }
+    // Whether the block before the main table holds the mirror table page. Default: yes.
+    virtual bool MirrorKept() { return true; }
+    // Blocks outside the partitions that the member selects as well (its table blocks), before
+    // the selection is committed. Default: none.
+    virtual void ReservedBlocksSelect() {}
+    // A main table found on DUT `dut` in block `block` (candidate `index`) marks that block
+    // itself bad, in the table byte at chunk offset `offset`. Default: the block is taken as
+    // good, and erased and programmed.
+    virtual void OwnTableBlockMarked(u32 dut, u32 block, int index, u32 offset);
+    // Whether an image block below logical `below` goes to DUT d's table block `block`; when
+    // one does, the socket fails (socketsLeft false when that found no socket left).
+    bool TableBlockShared(u32 dut, u32 block, u32 below, bool& socketsLeft);
+    // DUT d's candidate page as read back (one 16-bit value per page byte) into its table
+    // buffer, in byte order; null when there is no buffer.
+    u8* CandidateRead(u32 dut, u16* page);
+    // Whether DUT d's candidate page `page`, read from block `block` (candidate `index`), is
+    // the copy `copy`; when it is, the line of a table found (from debug level `foundLevel`),
+    // its bad blocks into m_BBInfo_p and the block recorded as DUT d's table.
+    bool CandidateTake(u32 dut, const u8* page, u32 block, int index, BbtSignaturePage::COPY_E copy, u32 foundLevel);
     // "Debug Messages in Eventlog", 1 when absent.
     void DebugLevelRead();
     // One event-log line, posted when the debug level is at least `level` (0: always), cut

@@ -37,6 +37,8 @@
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
 #include "gmpf/BBMgr_GMPF_BCH24_45_ECC_BBT.h"
 #include "gmpf/BBMgr_GMPF_MPC8313_ECC_BBT.h"
+#include "gmpf/BBMgr_GMPF_NFC_IMX27_BBT.h"
+#include "gmpf/BBMgr_GMPF_NFC_IMX_ECC_BBT.h"
 #include "gmpf/BBMgr_GMPF_Xilinx_ECC_BBT.h"
 #include "gmpf/BBMgr_MPF_DaVinci_BBT.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
@@ -159,6 +161,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {166, "Skip HCC EFFS", &typeid(BBMgr_Skip_HCC_EFFS), {}},
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
         {169, "PAN No Map Config style", &typeid(BBMgrPAN_No_Map_Config), {}},
+        {173, "Generic MPF NFC_IMX_ECC & BBT", &typeid(BBMgr_GMPF_NFC_IMX_ECC_BBT), {}},
         {176, "Skip bad blocks MLC4", &typeid(BBMgr_Skip_MLC4), {}},
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
         {182, "NComputing L300 0.4", &typeid(BBMgr_NC_L300_04), {}},
@@ -196,6 +199,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
         {267, "Skip Avaya", &typeid(BBMgr_Skip_Avaya), {}},
         {269, "Skip SNS", &typeid(BBMgr_Skip_SNS), {}},
+        {270, "Generic MPF IMX27 BBT", &typeid(BBMgr_GMPF_NFC_IMX27_BBT), {}},
         {272, "Skip SG BBT MPF V2", &typeid(BBMgr_Skip_SG_BBT_MPF_V2), {}},
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},

@@ -179,6 +179,19 @@ std::vector<std::string> StoSets(const std::vector<std::string>& more = {}, u32 
     return Joined(sets, more);
 }
 
+// Scheme 270's partitions: one, ending before the four blocks its tables take.
+std::vector<std::string> Parts270()
+{
+    std::vector<std::string> sets;
+    for (u32 n = 1; n <= 16; n++) {
+        const std::string p = "QMP Partition " + std::to_string(n);
+        sets.push_back(p + " Start=" + (n == 1 ? "0" : "4294967295"));
+        sets.push_back(p + " End=" + (n == 1 ? "9" : "4294967295"));
+        sets.push_back(p + " Length=" + (n == 1 ? "4" : "4294967295"));
+    }
+    return sets;
+}
+
 std::vector<SchemeJob> SchemeJobs()
 {
     std::vector<SchemeJob> jobs = {
@@ -518,12 +531,23 @@ std::vector<SchemeJob> SchemeJobs()
     // partition's pages are the image's.
     for (u32 id : {291u, 289u, 304u, 318u})
         jobs.push_back(SchemeJob{std::to_string(id) + " with its partitions", FrameSets(id), 0, {kPass}});
+    // Scheme 173 needs its placeholder table page in the image's last block, which a small
+    // image does not reach.
+    jobs.push_back(SchemeJob{"173 with its partitions",
+                             FrameSets(173),
+                             2,
+                             {"BB-TABLE not found in image.bin - 0\n", "Program ended with error 552, line ",
+                              " of BBMgr_GMPF_NFC_IMX_ECC_BBT.cpp: Bbt0 Signature not found in image.bin\n"}});
+    jobs.push_back(SchemeJob{"270 with its partitions", Joined({"Bad block handling type=270"}, Parts270()), 0,
+                             {kPass, "GMPF_NFC_IMX_ECC- PreProgram (BB-table) Block # 1022 "}});
     for (const auto& f : {std::make_pair(234, "BBMgr_MPF_MECC.cpp"), std::make_pair(257, "BBMgr_MPF_IECC.cpp"),
                           std::make_pair(284, "BBMgr_MPF_DaVinci.cpp"),
                           std::make_pair(291, "BBMgr_GMPF_MPC8313_ECC_BBT.cpp"),
                           std::make_pair(289, "BBMgr_GMPF_Xilinx_ECC_BBT.cpp"),
                           std::make_pair(304, "BBMgr_GMPF_BCH24_45_ECC_BBT.cpp"),
-                          std::make_pair(318, "BBMgr_MPF_DaVinci_BBT.cpp")})
+                          std::make_pair(318, "BBMgr_MPF_DaVinci_BBT.cpp"),
+                          std::make_pair(173, "BBMgr_GMPF_NFC_IMX_ECC_BBT.cpp"),
+                          std::make_pair(270, "BBMgr_GMPF_NFC_IMX27_BBT.cpp")})
         jobs.push_back(SchemeJob{std::to_string(f.first) + " without its partitions",
                                  {"Bad block handling type=" + std::to_string(f.first)},
                                  2,

@@ -1,5 +1,6 @@
 // The rows of the layout table for the controller-ECC table schemes on the relocating frame:
-// 291, 289 and 304 (and 318) with their table partition at the device's end or none. Included
+// 291, 289, 304 and 318 with their table partition at the device's end or none; 173 with its
+// table partition kept in place, 270 with its two table blocks in the reserved area. Included
 // by LayoutTable.h, which defines the row and its helpers.
 #ifndef TESTS_MPF_GMPF_LAYOUT_ROWS_H
 #define TESTS_MPF_GMPF_LAYOUT_ROWS_H
@@ -73,6 +74,45 @@ inline std::vector<LayoutCase> GmpfLayoutCases()
          0,
          0,
          {"Mapped socket: 3  BB/PP-table blocks to: 1022 "},
+         false,
+         {}},
+        {"173: the table partition in place, its Length from its Start, the main table on its highest good block",
+         173,
+         Parts16({{0, 99, 50}, {1016, 1023, 2}}),
+         {{}, {1023}, {1017}, {}},
+         {{0, 50}, {1016, 2}, {1023, 1}},
+         {{}, {{0, 50, 0}, {1016, 2, 1016}, {1023, 1, 1022}}, {{0, 50, 0}, {1016, 1, 1016}, {1023, 1, 1023}}, {}},
+         0,
+         0,
+         {"Mapped socket: 3  BB/PP-table blocks to: 1022 "},
+         false,
+         {}},
+        {"173: a table partition short of good blocks drops its socket",
+         173,
+         Parts16({{0, 99, 50}, {1020, 1023, 4}}),
+         {{}, {}, {}, {1021}},
+         {{0, 50}, {1020, 4}},
+         {{}, {}, {}, {{0, 50, 0}, {1020, 1, 1020}, {1022, 2, 1022}}},
+         0,
+         0x8,
+         {"Not enough blocks in partition 1 on DUT1 \n"},
+         false,
+         {}},
+        {"270: every partition a data partition, the two table blocks in the reserved area",
+         270,
+         Parts16({{0, 99, 50}, {100, 1019, 100}}),
+         {{}, {1023}, {150}, {1020, 1022}},
+         {{0, 50}, {100, 100}, {1022, 2}},
+         {{},
+          {{0, 50, 0}, {100, 100, 100}, {1022, 1, 1021}, {1023, 1, 1022}},
+          {{0, 50, 0}, {100, 50, 100}, {150, 50, 151}, {1022, 2, 1022}},
+          {{0, 50, 0}, {100, 100, 100}, {1022, 1, 1021}, {1023, 1, 1023}}},
+         0,
+         0,
+         {"SKT:4 BBT[0] mapped 1023 --> 1023, BBT[1] mapped 1022 --> 1022\n",
+          "SKT:3 BBT[0] mapped 1023 --> 1022, BBT[1] mapped 1022 --> 1021\n",
+          "SKT:2 BBT[0] mapped 1023 --> 1023, BBT[1] mapped 1022 --> 1022\n",
+          "SKT:1 BBT[0] mapped 1023 --> 1023, BBT[1] mapped 1022 --> 1021\n"},
          false,
          {}},
     };
