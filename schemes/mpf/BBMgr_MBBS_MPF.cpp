@@ -10,16 +10,7 @@ namespace {
 const char kSrcFile[] = "BBMgr_MBBS_MPF.cpp";
 const u32 kNoBlock = BadBlockMgr::BB_NO_BLOCK;
 
-constexpr PARTITION_VARIANT MbbsVariant()
-{
-    PARTITION_VARIANT v = PartitionSkipVariant("BBMgr_MBBS_MPF", "ALG_MBBS: Partition %d Start",
-                                               "ALG_MBBS: Partition %d Size", "ALG_MBBS: Partition %d Length",
-                                               PARTITION_SHORT_SKT, kSrcFile, __LINE__);
-    v.firstNumber = 0;
-    return v;
-}
-
-const PARTITION_VARIANT kVariant = MbbsVariant();
+const PARTITION_VARIANT kVariant = MbbsVariant("BBMgr_MBBS_MPF", kSrcFile, __LINE__);
 
 const PARTITION_MARKS kMarks =
     MarksFromSettings(PARTITION_MARKS::MARKS_PER_SPARE_BYTE, 0, PARTITION_MARKS::OFFER_ALWAYS, __LINE__);
@@ -33,7 +24,10 @@ BadBlockMgr* BBMgr_MBBS_MPF::Construct(BB_SCHEME_PARAMS* p)
     return new (ALIGNED_BUF_POOL) BBMgr_MBBS_MPF(BB_SCHEME_ARGS(p), 0);
 }
 
-BBMgr_MBBS_MPF::BBMgr_MBBS_MPF(BB_SCHEME_CTOR_PARAMS) : PartitionSkipMgr(BB_SCHEME_CTOR_ARGS, kVariant, kMarks)
+BBMgr_MBBS_MPF::BBMgr_MBBS_MPF(BB_SCHEME_CTOR_PARAMS) : BBMgr_MBBS_MPF(BB_SCHEME_CTOR_ARGS, kVariant, kMarks) {}
+
+BBMgr_MBBS_MPF::BBMgr_MBBS_MPF(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant, const PARTITION_MARKS& marks)
+    : PartitionSkipMgr(BB_SCHEME_CTOR_ARGS, variant, marks)
 {
     m_BBSPartition[0] = 0;
     m_BBSPartition[1] = 1;
@@ -43,12 +37,23 @@ BBMgr_MBBS_MPF::~BBMgr_MBBS_MPF() {}
 
 void BBMgr_MBBS_MPF::PartitionSettingsRead()
 {
+    MbbsPartitionsRead();
+    for (u32 b = 0; b < 2; b++) {
+        BoundaryRead(b);
+        m_api_p->SectorSelectCommit();
+    }
+}
+
+void BBMgr_MBBS_MPF::MbbsPartitionsRead()
+{
+    const PARTITION_VARIANT& v = *m_variant_p;
+    const char* file = v.file;
     const u32 devBlocks = m_dev_blocks;
     for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++) {
         char startName[48], lengthName[48], sizeName[48];
-        std::snprintf(startName, sizeof startName, kVariant.startName, static_cast<int>(i));
-        std::snprintf(lengthName, sizeof lengthName, kVariant.lengthName, static_cast<int>(i));
-        std::snprintf(sizeName, sizeof sizeName, kVariant.endName, static_cast<int>(i));
+        std::snprintf(startName, sizeof startName, v.startName, static_cast<int>(i));
+        std::snprintf(lengthName, sizeof lengthName, v.lengthName, static_cast<int>(i));
+        std::snprintf(sizeName, sizeof sizeName, v.endName, static_cast<int>(i));
         u32 start = kNoBlock, length = kNoBlock, size = kNoBlock;
         const bool haveStart = m_api_p->SFValueGet(startName, &start);
         const bool haveLength = m_api_p->SFValueGet(lengthName, &length);
@@ -58,33 +63,35 @@ void BBMgr_MBBS_MPF::PartitionSettingsRead()
             continue;
         }
         if (size < length)
-            m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "Partition size too small for data.");
+            m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, file, "Partition size too small for data.");
         if (i > 0 && IsPartitionUsed(i - 1) &&
             static_cast<u64>(start) < static_cast<u64>(m_dwPartitionStart[i - 1]) + m_dwPartitionSize[i - 1])
-            m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "Partition overlap.");
+            m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, file, "Partition overlap.");
         // A partition lies on the device; the gaps are measured from the partition below, so a
         // used one above an unused one would have its data deselected.
         if (start >= devBlocks || (i > 0 && !IsPartitionUsed(i - 1)))
-            SettingRefuse(m_api_p, startName, __LINE__, kSrcFile);
+            SettingRefuse(m_api_p, startName, __LINE__, file);
         if (static_cast<u64>(start) + size > devBlocks)
-            SettingRefuse(m_api_p, sizeName, __LINE__, kSrcFile);
+            SettingRefuse(m_api_p, sizeName, __LINE__, file);
         m_dwPartitionStart[i] = start;
         m_dwPartitionLength[i] = length;
         m_dwPartitionSize[i] = size;
         m_dwPartitionEnd[i] = start + size - 1;
     }
-    PartitionRules::LayoutCheck(*this, kVariant, Tables());
-    for (u32 b = 0; b < 2; b++) {
-        char name[40];
-        std::snprintf(name, sizeof name, kBoundaryName, static_cast<int>(b));
-        u32 value = m_BBSPartition[b];
-        if (m_api_p->SFValueGet(name, &value)) {
-            if (value >= MPF_MAX_PARTITIONS)
-                SettingRefuse(m_api_p, name, __LINE__, kSrcFile);
-            m_BBSPartition[b] = value;
-        }
-        m_api_p->SectorSelectCommit();
-    }
+    PartitionRules::LayoutCheck(*this, v, Tables());
+}
+
+bool BBMgr_MBBS_MPF::BoundaryRead(u32 b)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, kBoundaryName, static_cast<int>(b));
+    u32 value = m_BBSPartition[b];
+    if (!m_api_p->SFValueGet(name, &value))
+        return false;
+    if (value >= MPF_MAX_PARTITIONS)
+        SettingRefuse(m_api_p, name, __LINE__, m_variant_p->file);
+    m_BBSPartition[b] = value;
+    return true;
 }
 
 u32 BBMgr_MBBS_MPF::SkipGroupFirst() const
@@ -102,7 +109,7 @@ bool BBMgr_MBBS_MPF::PartitionSkipped(u32 partition)
 
 bool BBMgr_MBBS_MPF::PartitionCheck(u32 dut, u32 partition, u32 bad)
 {
-    return PartitionRules::ShortCheck(*this, kVariant, Tables(), dut, partition, bad);
+    return PartitionRules::ShortCheck(*this, *m_variant_p, Tables(), dut, partition, bad);
 }
 
 void BBMgr_MBBS_MPF::Unmap(u32 dut, u32 partition)
@@ -113,8 +120,13 @@ void BBMgr_MBBS_MPF::Unmap(u32 dut, u32 partition)
 
 bool BBMgr_MBBS_MPF::MapBlocks_Branch1(u32 dut, bool socketsLeft)
 {
+    return InPlaceGroupsCheck(dut, 0, m_BBSPartition[0], 0, socketsLeft);
+}
+
+bool BBMgr_MBBS_MPF::InPlaceGroupsCheck(u32 dut, u32 first, u32 last, u32 group, bool socketsLeft)
+{
     bool ended = false;
-    for (u32 i = 0; i <= m_BBSPartition[0] && i < MPF_MAX_PARTITIONS; i++) {
+    for (u32 i = first; i <= last && i < MPF_MAX_PARTITIONS; i++) {
         if (!IsPartitionUsed(i) || m_dwPartitionStart[i] > m_dwPartitionEnd[i])
             continue;
         if (ended) {
@@ -122,9 +134,14 @@ bool BBMgr_MBBS_MPF::MapBlocks_Branch1(u32 dut, bool socketsLeft)
             continue;
         }
         // The shared walk has written the group's blocks in place; bad ones are left out.
-        if (ListedBadBlocksCount(dut, m_dwPartitionStart[i], m_dwPartitionEnd[i]) == m_dwPartitionSize[i]) {
+        const u32 end = m_dwPartitionEnd[i];
+        const u64 step = group ? group : m_dwPartitionSize[i];
+        for (u64 b = m_dwPartitionStart[i]; b <= end && !ended; b += step) {
+            const u32 from = static_cast<u32>(b), to = b + step - 1 < end ? static_cast<u32>(b + step - 1) : end;
+            if (ListedBadBlocksCount(dut, from, to) != to - from + 1)
+                continue;
             ended = true;
-            if (!SocketReject(dut, REJECT_EACH, 0, PARTITION_SHORT_SKT, static_cast<int>(i),
+            if (!SocketReject(dut, REJECT_EACH, 0, m_variant_p->shortFormat, static_cast<int>(i),
                               static_cast<int>(SocketLabel(dut))))
                 socketsLeft = false;
         }
@@ -155,7 +172,7 @@ bool BBMgr_MBBS_MPF::MapBlocks_Branch2(u32 dut, bool socketsLeft)
         }
         if (goodPairs == 0) {
             ended = true;
-            if (!SocketReject(dut, REJECT_EACH, 0, PARTITION_SHORT_SKT, static_cast<int>(i),
+            if (!SocketReject(dut, REJECT_EACH, 0, m_variant_p->shortFormat, static_cast<int>(i),
                               static_cast<int>(SocketLabel(dut))))
                 socketsLeft = false;
         }
@@ -167,7 +184,7 @@ void BBMgr_MBBS_MPF::MapBlocks()
 {
     // The shared walk writes the first two groups in place and skips inside the third; the
     // groups' own rules follow.
-    bool socketsLeft = PartitionRules::Map(*this, kVariant, Tables(), 0, m_BlockMap_p, this);
+    bool socketsLeft = PartitionRules::Map(*this, *m_variant_p, Tables(), 0, m_BlockMap_p, this);
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
         if (!m_BlockMap_p[d])
             continue;

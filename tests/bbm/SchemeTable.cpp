@@ -57,6 +57,7 @@
 #include "mpf/BBMgr_HarmanMPF_V2.h"
 #include "mpf/BBMgr_HumaxHDRMPF.h"
 #include "mpf/BBMgr_MBBS_MPF.h"
+#include "mpf/BBMgr_MBBS_MPF_BCH4.h"
 #include "mpf/BBMgr_IP8855E_MICRON_UBI.h"
 #include "mpf/BBMgr_InfinionMPF.h"
 #include "mpf/BBMgr_MPF_DaVinci.h"
@@ -188,6 +189,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {243, "Multi bad block scheme multi partition style", &typeid(BBMgr_MBBS_MPF), {}},
         {244, "Skip_SG_BBT_MPF", &typeid(BBMgr_SG_BBT_MPF), {}},
         {247, "Skip BBT", &typeid(BBMgr_Skip_BBT), {}},
+        {249, "Multi bad block scheme multi partition style", &typeid(BBMgr_MBBS_MPF_BCH4), {}},
         {250, "HUMAX UBI Style", &typeid(BBMgr_HUMAXUBI), {}},
         {251, "Skip BCH24-EC", &typeid(BBMgr_Skip_BCH24EC), {}},
         {253, "HUMAX IP8855E Ubi Style", &typeid(BBMgr_IP8855E_MICRON_UBI), {}},

@@ -113,6 +113,22 @@ inline Settings Mbbs(const std::vector<MbbsPart>& parts, const Settings& boundar
     return s;
 }
 
+// Scheme 249's settings: its partitions, its boot group ending at partition `boot` in groups
+// of `group` blocks, its table copies within `reserved` blocks from `location` down, and more.
+inline Settings Mbbs249(const std::vector<MbbsPart>& parts, u32 group, u32 location, u32 reserved,
+                        const Settings& more = {}, u32 boot = 0)
+{
+    return Mbbs(parts, {{"ALG_MBBS: BBS 0 partition", boot},
+                        {"MBBS BCH4: Blocks Group for U-Boot", group},
+                        {"MBBS BCH4: BB-Table Init Version", 0},
+                        {"BB-Table location", location},
+                        {"BB-Table reserved block number", reserved}}) +
+           more;
+}
+
+const char kGoodStart249[] = "Good block information start";
+const char kGoodEnd249[] = "Good block information end";
+
 // `count` partitions of `size` blocks from block 0 on, each with `length` image blocks.
 inline std::vector<Part> EvenParts(u32 count, u32 size, u32 length)
 {
@@ -500,6 +516,59 @@ inline std::vector<LayoutCase> BaseLayoutCases()
          0,
          0x4,
          Short(kShortSkt, {{1, 2}}),
+         false,
+         {}},
+        {"249: the boot partition in groups of four, one of them all bad; the table copies on the first good blocks down from the location",
+         249,
+         Mbbs249({{0, 8, 8}, {8, 20, 10}}, 4, 1023, 4),
+         {{2}, {9, 1023}, {4, 5, 6, 7}, {1021, 1022}},
+         {{0, 18}, {1022, 2}},
+         {{{0, 2, 0}, {3, 5, 3}, {8, 10, 8}, {1022, 2, 1022}},
+          {{0, 8, 0}, {8, 1, 8}, {9, 9, 10}, {1022, 1, 1021}, {1023, 1, 1022}},
+          {{0, 4, 0}, {8, 10, 8}, {1022, 2, 1022}},
+          {{0, 18, 0}, {1022, 1, 1020}, {1023, 1, 1023}}},
+         0,
+         0x4,
+         std::vector<std::string>{kGoodStart249, kGoodEnd249} + Short(kShortSkt, {{0, 2}}),
+         false,
+         {}},
+        {"249: two reserved blocks with the location bad give one copy; with both bad the socket fails",
+         249,
+         Mbbs249({{0, 4, 4}, {4, 10, 5}}, 2, 1023, 2),
+         {{1023}, {1022, 1023}, {}, {3}},
+         {{0, 9}, {1022, 2}},
+         {{{0, 9, 0}, {1023, 1, 1022}}, {{0, 9, 0}}, {{0, 9, 0}, {1022, 2, 1022}},
+          {{0, 3, 0}, {4, 5, 4}, {1022, 2, 1022}}},
+         0,
+         0x2,
+         std::vector<std::string>{kGoodStart249, kGoodEnd249, "Not enough blocks to store BBTable on SKT 3 \n"},
+         false,
+         {}},
+        {"249: a must-be-good block bad fails its socket alone, a table copy where an image block goes fails its socket",
+         249,
+         Mbbs249({{0, 4, 4}, {1000, 24, 20}}, 2, 1023, 2, {{"Good Block 0 number", 1}, {"Good Block 1 number", 2}}),
+         {{2}, {1000, 1001, 1002}, {}, {}},
+         {{0, 4}, {1000, 20}, {1022, 2}},
+         {{{0, 2, 0}, {3, 1, 3}, {1000, 20, 1000}, {1022, 2, 1022}},
+          {{0, 4, 0}, {1000, 20, 1003}, {1022, 2, 1022}},
+          {{0, 4, 0}, {1000, 20, 1000}, {1022, 2, 1022}},
+          {{0, 4, 0}, {1000, 20, 1000}, {1022, 2, 1022}}},
+         0,
+         0x3,
+         {kGoodStart249, "0. block 1 must be good", "1. block 2 must be good", kGoodEnd249,
+          "Dut 0 found bad block at 2", "Skt3: BB table block 1022 also holds image block 1019"},
+         false,
+         {}},
+        {"249: a partition's image blocks in the table's blocks are taken by the table, with a warning each",
+         249,
+         Mbbs249({{0, 4, 4}, {1000, 24, 24}}, 4, 1023, 2, {}, 1),
+         {{}, {1}, {}, {}},
+         {{0, 4}, {1000, 24}},
+         {{{0, 4, 0}, {1000, 24, 1000}}, {{0, 1, 0}, {2, 2, 2}, {1000, 24, 1000}}, {}, {}},
+         0,
+         0,
+         {"Warning: BBT reserved block 1024 may be replaced with BBT information!\n",
+          "Warning: BBT reserved block 1023 may be replaced with BBT information!\n", kGoodStart249, kGoodEnd249},
          false,
          {}},
         {"182: partition 0 in place up to its End block, a bad block there left out; the others skip",
