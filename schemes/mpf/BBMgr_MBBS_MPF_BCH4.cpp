@@ -423,6 +423,15 @@ void BBMgr_MBBS_MPF_BCH4::CreateBBT()
     }
 }
 
+u32 BBMgr_MBBS_MPF_BCH4::GetPreProgBlock(u32 index, u32* phys)
+{
+    if (index >= 2)
+        return BadBlockMgr::GetPreProgBlock(index, phys);
+    const u32 block = m_dev_blocks - 1 - index;
+    BlockNumTranslate(block, phys);
+    return block;
+}
+
 // --- Pages ------------------------------------------------------------------------------------
 
 void BBMgr_MBBS_MPF_BCH4::TableBlocksImageCheckOnce()
@@ -451,8 +460,9 @@ void BBMgr_MBBS_MPF_BCH4::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8
                 mode = DATA_MODE_PER_SOCKET;
         if (mode != DATA_MODE_PER_SOCKET)
             return;
+        u8* const image = data[0];
         for (u32 d = 0; d < BB_MAX_DUTS; d++)
-            data[d] = phys[d] == kNoBlock ? nullptr : data[0];
+            data[d] = phys[d] == kNoBlock ? nullptr : image;
         return;
     }
     // The table blocks: page 0 is each socket's table, the other pages stay erased.

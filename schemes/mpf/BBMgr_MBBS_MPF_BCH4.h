@@ -51,6 +51,10 @@ public:
     // The table's bad blocks joined to the detected ones, the base's check, the must-be-good
     // blocks, the maps and the tables.
     bool BadBlocksReadNotify() override;
+    // The two table blocks, programmed and verified ahead of the image, so that the tables land
+    // whatever the image's size.
+    u32 GetNumBlocksPreProg() override { return 2; }
+    u32 GetPreProgBlock(u32 index, u32* phys) override;
     bool HasSpecialBBmark() override { return false; }
     u16* GetSpecialBBmark() override { return nullptr; }
     int BB_QueryStyle() override { return BBMARK_TABLE; }
