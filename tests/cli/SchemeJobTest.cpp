@@ -192,6 +192,21 @@ std::vector<std::string> Parts270()
     return sets;
 }
 
+// Scheme 249: boot partition 0-3 in groups of two blocks, skip partition 4-9, the table copies
+// within the four blocks from 1023 down; the partitions alone without `table`.
+std::vector<std::string> Mbbs249Sets(bool table = true, const std::vector<std::string>& more = {})
+{
+    std::vector<std::string> sets = {"Bad block handling type=249",    "ALG_MBBS: Partition 0 Start=0",
+                                     "ALG_MBBS: Partition 0 Size=4",   "ALG_MBBS: Partition 0 Length=2",
+                                     "ALG_MBBS: Partition 1 Start=4",  "ALG_MBBS: Partition 1 Size=6",
+                                     "ALG_MBBS: Partition 1 Length=2"};
+    if (table)
+        sets = Joined(sets, {"ALG_MBBS: BBS 0 partition=0", "MBBS BCH4: Blocks Group for U-Boot=2",
+                             "MBBS BCH4: BB-Table Init Version=0", "BB-Table location=1023",
+                             "BB-Table reserved block number=4"});
+    return Joined(sets, more);
+}
+
 std::vector<SchemeJob> SchemeJobs()
 {
     std::vector<SchemeJob> jobs = {
@@ -506,6 +521,18 @@ std::vector<SchemeJob> SchemeJobs()
                               "socket 2: FAIL in PowerUp, read with no address; the module: Skt2: BB table block 1022 also "
                               "holds image block 1022\n"},
                              {"2:1023", "3:1,3"}});
+    jobs.push_back(SchemeJob{"249 with its partitions and table", Mbbs249Sets(), 0,
+                             {kPass, "PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "}});
+    jobs.push_back(SchemeJob{"249 without its settings",
+                             {"Bad block handling type=249"},
+                             2,
+                             {"Initialize ended with error 553, line ",
+                              " of BBMgr_MBBS_MPF_BCH4.cpp: Unexpected setting for ALG_MBBS: Partition 0 Start\n"}});
+    jobs.push_back(SchemeJob{"249 without its table settings",
+                             Mbbs249Sets(false),
+                             2,
+                             {"Initialize ended with error 553, line ",
+                              " of BBMgr_MBBS_MPF_BCH4.cpp: Missing parameter: ALG_MBBS: BBS 0 partition\n"}});
     jobs.push_back(SchemeJob{"257 with its partitions", FrameSets(257), 0, {kPass}});
     jobs.push_back(SchemeJob{"313 with its partitions", StoSets(), 0,
                              {kPass, "PreProgram (BB-table) Block # 1023 ", "PreProgram (BB-table) Block # 1022 "}});
@@ -677,6 +704,42 @@ TEST_F(StoTableRun, ASecondJobOnTheDumpedChipsTakesTheTables)
                              clitest::kPageBytes) == 0);
     EXPECT_EQ(static_cast<u8>(chip[main]), 0xFB);
     EXPECT_EQ(chip.substr(main + 2048 + 8, 4), std::string("Bbt0"));
+}
+
+// Scheme 249's tables as an operator meets them: a first job leaves version 0xFF in each
+// socket's table copies; a second job on the dumped chips reads them back, takes socket 1's
+// bad block from its table and writes version 0x00.
+TEST_F(FrameTableRun, Mbbs249SecondJobOnTheDumpedChipsRaisesTheVersion)
+{
+    Image("img.bin", 4 * 64, 3);
+    std::vector<std::string> first = {"run", "--image", "img.bin", "--sockets", "12", "--bad", "1:5", "--dump", "one"};
+    for (const std::string& s : Mbbs249Sets(true, {"bad block detection=2"}))
+        first.insert(first.end(), {"--set", s});
+    const Outcome a = Run(first);
+    SKIP_IF_NOT_SUPPORTED(a);
+    ASSERT_EQ(a.status, 0) << a.out;
+    const u64 table = static_cast<u64>(1023) * clitest::kBlockBytes;
+    for (const char* chip : {"one/socket1.bin", "one/socket2.bin"}) {
+        const std::string c = clitest::ReadFile(Path(chip));
+        ASSERT_EQ(c.size(), clitest::kDeviceBytes) << chip;
+        EXPECT_EQ(c.substr(table + 2104, 5), std::string("Bbt0\xFF")) << chip;
+        EXPECT_EQ(c.substr(table - clitest::kBlockBytes + 2104, 5), std::string("1tbB\xFF")) << chip;
+    }
+    EXPECT_EQ(static_cast<u8>(clitest::ReadFile(Path("one/socket1.bin"))[table + 1]), 0xF3);
+
+    std::vector<std::string> second = {"run",    "--image", "img.bin", "--sockets", "12", "--chips", "one",
+                                       "--dump", "two",     "--ops",   "erase,program,verify"};
+    for (const std::string& s : Mbbs249Sets(true, {"bad block detection=2"}))
+        second.insert(second.end(), {"--set", s});
+    const Outcome b = Run(second);
+    EXPECT_EQ(b.status, 0) << b.out;
+    EXPECT_TRUE(b.Has("Skt1 bad blocks= < 1> 5,\n")) << b.out;
+    EXPECT_FALSE(b.Has("Use BBMARK_DEFAULT BB mark style As error met\n")) << b.out;
+    for (const char* chip : {"two/socket1.bin", "two/socket2.bin"}) {
+        const std::string c = clitest::ReadFile(Path(chip));
+        ASSERT_EQ(c.size(), clitest::kDeviceBytes) << chip;
+        EXPECT_EQ(c.substr(table + 2104, 5), std::string("Bbt0\x00", 5)) << chip;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SchemeJobTest, ::testing::ValuesIn(SchemeJobs()),
