@@ -186,5 +186,56 @@ TEST_F(MbbsTable, PageOrderRoundTrip)
     EXPECT_EQ(e.message, "ConvertLogicPageToPhysicalPage() Parameter error");
 }
 
+// Image data a partition places in the device's last two logical blocks, which the tables
+// take: erased, it is left out with one line; data there ends the first program or verify with
+// error 41. A device of 64 blocks keeps the image small.
+TEST_F(MbbsTable, ImageWhereTheTablesGo)
+{
+    const struct {
+        const char* what;
+        u32 block, page, byte; // a byte of image data; block 0: none there
+        std::vector<std::string> lines;
+        std::string error;
+    } cases[] = {
+        {"erased table blocks", 0, 0, 0,
+         {"Warning: BBT reserved block 64 may be replaced with BBT information!\n",
+          "Warning: BBT reserved block 63 may be replaced with BBT information!\n", kGoodStart249, kGoodEnd249,
+          "2 erased image blocks left out: the bad-block table takes its place"},
+         ""},
+        {"data in the mirror's block", 62, 3, 7, {}, "Image block 62 holds data, but the bad-block table takes its place"},
+        {"data in the main copy's last spare byte", 63, 63, 2111, {},
+         "Image block 63 holds data, but the bad-block table takes its place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<u8> image(static_cast<size_t>(64) * 64 * 2112, 0x5A);
+        std::fill(image.begin() + static_cast<size_t>(62) * 64 * 2112, image.end(), 0xFF);
+        if (c.block)
+            image[(static_cast<size_t>(c.block) * 64 + c.page) * 2112 + c.byte] = 0x00;
+        host.SetImage(image);
+        host.ClearEventLog();
+        BadBlockMgr::BB_SCHEME_PARAMS params = Params(64);
+        params.dev_blocks = 64;
+        ASSERT_NE(Start(249, Mbbs249({{0, 4, 4}, {4, 60, 60}}, 4, 63, 2), params), nullptr);
+        const BlockList none[4];
+        ASSERT_FALSE(PowerUpReports(scheme, none));
+        host.SetOperation(3);
+        WindowOpen();
+        if (c.error.empty()) {
+            Page(63, 0);
+            EXPECT_EQ(mode, BadBlockMgr::DATA_MODE_PER_SOCKET);
+            Page(5, 0);
+            EXPECT_EQ(SchemeLines(), c.lines);
+        } else {
+            const sim::HostError e = bbm::RaisedBy([&] { Page(5, 0); });
+            EXPECT_EQ(e.code, 41u) << e.text;
+            EXPECT_EQ(e.message, c.error) << e.text;
+        }
+        scheme->DeleteObj();
+        scheme = nullptr;
+        EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
+    }
+}
+
 } // namespace
 } // namespace mpf
