@@ -4,6 +4,7 @@
 #include "codes/Bch.h"
 #include "codes/Crc.h"
 #include "codes/ReedSolomon.h"
+#include "mpf/NfcRsEcc.h"
 #include "skip/BBMgr_Skip_Avaya.h"
 #include "skip/BBMgr_Skip_Partition_Table.h"
 #include "skip/BBMgr_Skip_SNS.h"
@@ -134,24 +135,15 @@ void RsMapPage(benchmark::State& state)
 }
 BENCHMARK(RsMapPage);
 
-// GF(2^9), 519 complemented bytes as a 9-bit stream per sub-page.
+// GF(2^9), 519 complemented bytes as a 9-bit stream per sub-page: the controllers' code.
 void RsSubPage9(benchmark::State& state)
 {
-    static const RsCode_T code = {{9, 0x211}, 8, 1};
-    static u64 table[RsTableWords(9, 8)];
-    static const RsEncoder rs(code, table, sizeof table);
     const std::vector<u8> page = Page(4 * 528);
-    u8 parity[4][9];
+    u8 spare[4][16];
     for (auto _ : state) {
-        for (u32 s = 0; s < 4; s++) {
-            RsState st;
-            rs.Begin(st);
-            rs.PutBitStream(st, &page[528 * s], 8 * 519, 0xFF);
-            u16 r[8];
-            rs.Parity(st, r);
-            RsPackSymbols(r, 8, 9, true, 0xFF, parity[s]);
-        }
-        benchmark::DoNotOptimize(parity);
+        for (u32 s = 0; s < 4; s++)
+            calc_ecc(&page[528 * s], spare[s]);
+        benchmark::DoNotOptimize(spare);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4 * 519);
 }
