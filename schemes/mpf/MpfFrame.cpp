@@ -46,6 +46,7 @@ MpfFrameMgr::MpfFrameMgr(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant
     m_DebugLevel = 1;
     m_MsgBuf[0] = '\0';
     m_tables = tables;
+    m_linesToDebug = false;
 }
 
 MpfFrameMgr::~MpfFrameMgr()
@@ -130,9 +131,19 @@ void MpfFrameMgr::PartitionSettingsRead(u32 i, int number)
     if (end < start)
         m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, v.file, "Partition Start address exceeds end address.");
     if (end - start + 1 < length)
-        m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, v.file, "Partition length exceeds partition size.");
+        m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, v.file, LengthExceedsText());
     if (i > 0 && start <= m_dwPartitionEnd[i - 1])
         m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, v.file, "Partition overlap.");
+}
+
+const char* MpfFrameMgr::LengthExceedsText()
+{
+    return "Partition length exceeds partition size.";
+}
+
+u32 MpfFrameMgr::TableSelectCount(u32 slot)
+{
+    return m_dwPartitionLength[slot];
 }
 
 u32 MpfFrameMgr::TableSlot()
@@ -164,9 +175,12 @@ void MpfFrameMgr::FrameSelect()
         if (!IsPartitionUsed(i))
             continue;
         const u32 start = m_dwPartitionStart[i], end = m_dwPartitionEnd[i], length = m_dwPartitionLength[i];
-        if (i == t && TableImageAtEnd())
-            // The table partition's image data stands at its end, from the End down.
-            BlockRangeSelect(end + 1 - length, end + 1, BLOCKS_DESCENDING);
+        if (i == t && TableImageAtEnd()) {
+            // The table partition's image data stands at its end, from the End down, never
+            // below its Start.
+            const u32 count = TableSelectCount(i);
+            BlockRangeSelect(end + 1 - (count < end - start + 1 ? count : end - start + 1), end + 1, BLOCKS_DESCENDING);
+        }
         else
             BlockRangeSelect(start, start + length);
     }
@@ -184,15 +198,21 @@ void MpfFrameMgr::FrameMapsGet()
     }
 }
 
-void MpfFrameMgr::FrameMarksBuild()
+u16* MpfFrameMgr::FrameMarksGet()
 {
-    if (m_SpecialBBmark_p)
-        return;
     u16* pattern = static_cast<u16*>(FrameMemGet(sizeof(u16) * MARK_ENTRIES, __LINE__));
     m_SpecialBBmark_p = pattern;
     for (u32 e = 0; e + 1 < MARK_ENTRIES; e++)
         pattern[e] = MARK_NOT_EXAMINED;
     pattern[MARK_ENTRIES - 1] = MARK_PATTERN_END;
+    return pattern;
+}
+
+void MpfFrameMgr::FrameMarksBuild()
+{
+    if (m_SpecialBBmark_p)
+        return;
+    u16* pattern = FrameMarksGet();
     u32 valid = 0, offset = 0, masks = 0;
     m_api_p->SFValueGet("Special BB Mark Valid", &valid);
     m_api_p->SFValueGet("Bad Block Marker Offset", &offset);
@@ -507,7 +527,7 @@ bool MpfFrameMgr::BB_TableAnalyzeResult(int index, u16** pages)
     if (m_tables != FRAME_TABLES || !m_BBInfo_p || !pages)
         return BadBlockMgr::BB_TableAnalyzeResult(index, pages);
     const u32 block = m_dev_blocks - TABLE_CANDIDATES + static_cast<u32>(index);
-    const char* name = m_variant_p->className;
+    const char* name = SearchName();
     if (index == 0)
         Post(1, "%s- Searching BB-tbl pageindex:#%d Blk#:%x Psize:%X", name, index, static_cast<unsigned>(block),
              static_cast<unsigned>(m_page_size));
@@ -566,6 +586,11 @@ bool MpfFrameMgr::CandidateTake(u32 d, const u8* buf, u32 block, int index, BbtS
     return true;
 }
 
+const char* MpfFrameMgr::SearchName()
+{
+    return m_variant_p->className;
+}
+
 void MpfFrameMgr::OwnTableBlockMarked(u32 d, u32 block, int index, u32 /*offset*/)
 {
     // The table's own block listed bad: it is taken as good, and erased and programmed.
@@ -599,5 +624,8 @@ void MpfFrameMgr::Post(u32 level, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(m_MsgBuf, sizeof m_MsgBuf, format, args);
     va_end(args);
-    MgrLogMsg(m_MsgBuf, static_cast<int>(sizeof m_MsgBuf));
+    if (m_linesToDebug)
+        ose::dbgprintf("%s\n", m_MsgBuf);
+    else
+        MgrLogMsg(m_MsgBuf, static_cast<int>(sizeof m_MsgBuf));
 }

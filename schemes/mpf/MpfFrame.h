@@ -30,12 +30,14 @@
 #include "support/PartitionSkip.h"
 
 // The frame's partition record: "QMP Partition 1 Start" .. "QMP Partition 16 Length", the
-// "Not enough blocks in partition %d on DUT%d \n" line, every error naming `file` at `line`.
-constexpr PARTITION_VARIANT MpfFrameVariant(const char* className, const char* file, u16 line)
+// "Not enough blocks in partition %d on DUT%d \n" line (or the member's own), every error naming
+// `file` at `line`.
+constexpr PARTITION_VARIANT MpfFrameVariant(const char* className, const char* file, u16 line,
+                                            const char* shortFormat = PARTITION_SHORT_DUT)
 {
     return PARTITION_VARIANT{className, "QMP Partition %d Start", "QMP Partition %d End", "QMP Partition %d Length",
                              1, nullptr, false, nullptr, PARTITION_VARIANT::END_ON_DEVICE, false, true,
-                             PARTITION_VARIANT::SELECT_EXACT, PARTITION_SHORT_DUT, file, file,
+                             PARTITION_VARIANT::SELECT_EXACT, shortFormat, file, file,
                              PARTITION_LINES{0, 0, 0, 0, line, line, line, line, line, line, line, line}};
 }
 
@@ -132,6 +134,16 @@ protected:
     // Blocks outside the partitions that the member selects as well (its table blocks), before
     // the selection is committed. Default: none.
     virtual void ReservedBlocksSelect() {}
+    // The blocks of the table partition selected from its End down. Default: its Length.
+    virtual u32 TableSelectCount(u32 slot);
+    // The text of a Length above its partition's size.
+    virtual const char* LengthExceedsText();
+    // The special mark pattern, built once. Default: the frame's from the mark settings.
+    virtual void FrameMarksBuild();
+    // The pattern's 64 codes from host memory, every one "not examined" but the end.
+    u16* FrameMarksGet();
+    // The name the search's lines start with. Default: the class's.
+    virtual const char* SearchName();
     // A main table found on DUT `dut` in block `block` (candidate `index`) marks that block
     // itself bad, in the table byte at chunk offset `offset`. Default: the block is taken as
     // good, and erased and programmed.
@@ -163,6 +175,7 @@ protected:
     bool PartitionInPlaceCheck(u32 dut, u32 partition, u32 bad) override;
 
     FRAME_TABLES_E m_tables;
+    bool m_linesToDebug; // Post writes to the platform's debug print, not to the event log
 
     // A table partition without room for its tables (the partition's bad blocks as the
     // address), and a fresh device among devices that carry a table.
@@ -174,7 +187,6 @@ private:
     void TableLayoutCheck();
     void FrameSelect();
     void FrameMapsGet();
-    void FrameMarksBuild();
     // DUT d's main table block moved down from the table partition's End past the bad blocks
     // listed at the device's end, and the checks that it and the mirror land on good blocks
     // of their own; false when a rejection found no socket left.

@@ -41,6 +41,8 @@
 #include "gmpf/BBMgr_GMPF_NFC_IMX_ECC_BBT.h"
 #include "gmpf/BBMgr_GMPF_Xilinx_ECC_BBT.h"
 #include "gmpf/BBMgr_MPF_DaVinci_BBT.h"
+#include "gmpf/BBMgr_GMPF_NFC_IMX25_BBT.h"
+#include "gmpf/BBMgr_GMPF_NFC_IMX35_BBT.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
 #include "bbt/BBMgr_SG_BBT.h"
@@ -178,6 +180,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {215, "Skip with Partition V21 style", &typeid(BBMgr_SkipMPF_V21), {}},
         {217, "Qualcomm Multiple Partition style", &typeid(BBMgr_Skip_MPF_OMAP), {}},
         {219, "QMP with Special BB Mark", &typeid(BBMgr_QMP_spBBM), {}},
+        {220, "Generic MPF NFC BBT ECC", &typeid(BBMgr_GMPF_NFC_IMX35_BBT), {}},
         {221, "Harman Multiple Partition V2 style", &typeid(BBMgr_HarmanMPF_V2), {}},
         {227, "Skip_SG_BBT", &typeid(BBMgr_SG_BBT), {}},
         {228, "SKIP OMAP4FX7500", &typeid(BBMgr_SKIP_OMAP4FX7500), {}},
@@ -192,6 +195,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {249, "Multi bad block scheme multi partition style", &typeid(BBMgr_MBBS_MPF_BCH4), {}},
         {250, "HUMAX UBI Style", &typeid(BBMgr_HUMAXUBI), {}},
         {251, "Skip BCH24-EC", &typeid(BBMgr_Skip_BCH24EC), {}},
+        {252, "Generic MPF NFC IMX25 BBT", &typeid(BBMgr_GMPF_NFC_IMX25_BBT), {}},
         {253, "HUMAX IP8855E Ubi Style", &typeid(BBMgr_IP8855E_MICRON_UBI), {}},
         {254, "Skip with Check image ECC", &typeid(BBMgr_Skip_with_Check_image_ECC), {}},
         {256, "Harman Multiple Partition V3 Qoros", &typeid(BBMgr_QualcommMPF), {}},

@@ -567,6 +567,9 @@ std::vector<SchemeJob> SchemeJobs()
                               " of BBMgr_GMPF_NFC_IMX_ECC_BBT.cpp: Bbt0 Signature not found in image.bin\n"}});
     jobs.push_back(SchemeJob{"270 with its partitions", Joined({"Bad block handling type=270"}, Parts270()), 0,
                              {kPass, "GMPF_NFC_IMX_ECC- PreProgram (BB-table) Block # 1022 "}});
+    jobs.push_back(SchemeJob{"220 with its partitions", FrameSets(220), 0,
+                             {kPass, "PreProgram (BB-table) Block # 1023 ", "ecc-SanityChk blk:1023  C8 7C A1 AC F5 D9 62 B7 EB"}});
+    jobs.push_back(SchemeJob{"252 with its partitions", FrameSets(252), 0, {kPass}});
     for (const auto& f : {std::make_pair(234, "BBMgr_MPF_MECC.cpp"), std::make_pair(257, "BBMgr_MPF_IECC.cpp"),
                           std::make_pair(284, "BBMgr_MPF_DaVinci.cpp"),
                           std::make_pair(291, "BBMgr_GMPF_MPC8313_ECC_BBT.cpp"),
@@ -574,7 +577,9 @@ std::vector<SchemeJob> SchemeJobs()
                           std::make_pair(304, "BBMgr_GMPF_BCH24_45_ECC_BBT.cpp"),
                           std::make_pair(318, "BBMgr_MPF_DaVinci_BBT.cpp"),
                           std::make_pair(173, "BBMgr_GMPF_NFC_IMX_ECC_BBT.cpp"),
-                          std::make_pair(270, "BBMgr_GMPF_NFC_IMX27_BBT.cpp")})
+                          std::make_pair(270, "BBMgr_GMPF_NFC_IMX27_BBT.cpp"),
+                          std::make_pair(220, "BBMgr_GMPF_NFC_IMX35_BBT.cpp"),
+                          std::make_pair(252, "BBMgr_GMPF_NFC_IMX25_BBT.cpp")})
         jobs.push_back(SchemeJob{std::to_string(f.first) + " without its partitions",
                                  {"Bad block handling type=" + std::to_string(f.first)},
                                  2,

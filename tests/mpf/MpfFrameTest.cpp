@@ -1,11 +1,9 @@
 // The relocating partition frame beyond its layouts (FrameLayoutRows.h): what schemes 234, 257
-// and 284 refuse at Initialize, their mark pattern, the table partition without room, the table
+// and 284 (and 220 and 252) refuse at Initialize, their mark pattern, the table partition without room, the table
 // pages handed out per socket, the search for tables at power up with its bad blocks and its
 // mixed sets, the listings and the debug levels, the pre-programmed block, the image blocks a
 // bad block in place keeps out, 257's on-chip ECC and 284's boot partitions and signature.
-#include "LayoutTable.h"
-
-#include "FrameTablePage.h"
+#include "FrameRig.h"
 
 #include <cstring>
 #include <map>
@@ -13,87 +11,16 @@
 namespace mpf {
 namespace {
 
-typedef std::vector<u8> Bytes;
-
-const u32 PAGE = 2112;
 const u32 N = NO_BLOCK;
 
 std::string FileOf(u32 id)
 {
-    return id == 234 ? "BBMgr_MPF_MECC.cpp" : id == 257 ? "BBMgr_MPF_IECC.cpp" : "BBMgr_MPF_DaVinci.cpp";
+    return id == 234   ? "BBMgr_MPF_MECC.cpp"
+           : id == 257 ? "BBMgr_MPF_IECC.cpp"
+           : id == 220 ? "BBMgr_GMPF_NFC_IMX35_BBT.cpp"
+           : id == 252 ? "BBMgr_GMPF_NFC_IMX25_BBT.cpp"
+                       : "BBMgr_MPF_DaVinci.cpp";
 }
-
-// Two data partitions and the table partition at the device's end.
-Settings Three() { return Parts16({{0, 9, 5}, {10, 19, 5}, {1020, 1023, 2}}); }
-// The same on a device of 64 blocks, whose whole image stays small.
-Settings Three64() { return Parts16({{0, 9, 5}, {10, 19, 5}, {60, 63, 2}}); }
-
-struct Frame : MpfRig {
-    BadBlockMgr::BB_SCHEME_PARAMS Geometry(u8 width, u32 pageWords, u32 spareWords, u32 devBlocks = 1024)
-    {
-        BadBlockMgr::BB_SCHEME_PARAMS p = Params(devBlocks, 20, pageWords, spareWords, width);
-        p.dev_blocks = devBlocks;
-        return p;
-    }
-    void Clear(const Settings& s)
-    {
-        for (const auto& e : s)
-            host.RemoveSetting(e.first);
-    }
-    BadBlockMgr::BB_SCHEME_PARAMS Small(u8 width = 8) { return width == 8 ? Geometry(8, 2048, 64, 64) : Geometry(16, 1024, 32, 64); }
-    // The whole image of a 64-block device, every byte `fill`.
-    void Image64(u8 fill = 0x5A)
-    {
-        host.SetImage(Bytes(static_cast<size_t>(64) * 64 * PAGE, fill));
-        WindowOpen();
-    }
-    void Done()
-    {
-        scheme->DeleteObj();
-        scheme = nullptr;
-    }
-    // The lines posted since the last ClearEventLog, all of them.
-    std::vector<std::string> Lines() const { return EventLines(); }
-    bool Posted(const std::string& line) const
-    {
-        for (const std::string& l : EventLines())
-            if (l == line)
-                return true;
-        return false;
-    }
-    // A candidate page as the algorithm hands it over on x8: one 16-bit value per page byte.
-    static std::vector<u16> Words(const Bytes& page)
-    {
-        return std::vector<u16>(page.begin(), page.end());
-    }
-    // A main table page of this device in the frame's placement, the blocks given bad.
-    static Bytes MainTable(const std::vector<u32>& bad) { return frametable::Expected(true, bad); }
-    // One detection: candidate c of DUT d reads pages.at({d, c}) or, without one, erased bytes.
-    std::vector<bool> Search(const std::map<std::pair<int, int>, std::vector<u16>>& pages, u16 pageWords = PAGE,
-                             u32 devBlocks = 1024)
-    {
-        std::vector<bool> answers;
-        scheme->BB_InitialHandleBBMark();
-        const int count = scheme->BB_TableGetNumPages();
-        std::vector<u16> erased(pageWords, 0xFF);
-        for (int index = 0; index < count; index++) {
-            int block = -1, page = -1;
-            EXPECT_TRUE(scheme->BB_TableQueryPage(index, block, page));
-            EXPECT_EQ(block, static_cast<int>(devBlocks - 4) + index);
-            EXPECT_EQ(page, 0);
-            std::vector<std::vector<u16>> held(4, erased);
-            u16* p[4];
-            for (int d = 0; d < 4; d++) {
-                const auto it = pages.find({d, index});
-                if (it != pages.end())
-                    held[d] = it->second;
-                p[d] = held[d].data();
-            }
-            answers.push_back(scheme->BB_TableAnalyzeResult(index, p));
-        }
-        return answers;
-    }
-};
 
 // --- Refusals at Initialize -------------------------------------------------------------------
 
@@ -146,6 +73,32 @@ std::vector<FrameError> FrameErrors()
                     1024, "The BB table page needs pages of 1056 bytes or more"});
     rows.push_back({"234 a table of more than 4096 blocks", 234, Parts16({{0, 99, 50}, {8000, 8191, 10}}), {}, 8, 2048, 64,
                     8192, "The BB table page holds at most 4096 blocks"});
+    // 220 and 252, with their own texts and the controller's page.
+    const Settings two = Parts16({{0, 99, 50}, {1000, 1023, 10}});
+    for (u32 id : {220u, 252u}) {
+        const std::string at = std::to_string(id) + " ";
+        rows.push_back({at + "missing Start", id, two, {"QMP Partition 2 Start"}, 0, 0, 0, 0,
+                        "Missing parameter: QMP Partition 2 Start"});
+        rows.push_back({at + "End at the device size", id, Parts16({{0, 1024, 50}}), {}, 0, 0, 0, 0,
+                        "Partition End Address exceeds device size."});
+        rows.push_back({at + "overlap", id, Parts16({{0, 99, 50}, {99, 1023, 10}}), {}, 0, 0, 0, 0, "Partition overlap."});
+        rows.push_back({at + "Length above the size", id, Parts16({{0, 9, 11}}), {}, 0, 0, 0, 0,
+                        id == 252 ? "Partition length exceeds part size." : "Partition length exceeds partition size."});
+        // The table's block is the device's last: a table partition ending lower would write
+        // End .. End - 3 in place and leave the device without its table.
+        rows.push_back({at + "a table partition short of the device's end", id, Parts16({{0, 99, 50}, {1000, 1022, 10}}),
+                        {}, 0, 0, 0, 0, "Unexpected setting for QMP Partition 2 End"});
+        rows.push_back({at + "a table page on 528-byte pages", id, two, {}, 8, 512, 16, 1024,
+                        "The BB table page needs pages of 2048 + 64 bytes (four 528-byte chunks)"});
+    }
+    rows.push_back({"220 a table of more than 8192 blocks", 220, Parts16({{0, 99, 50}, {16000, 16383, 10}}), {}, 8, 2048,
+                    64, 16384, "The BB table page holds at most 8192 blocks"});
+    rows.push_back({"252 a table of more than 4096 blocks", 252, Parts16({{0, 99, 50}, {8000, 8191, 10}}), {}, 8, 2048, 64,
+                    8192, "The BB table page holds at most 4096 blocks"});
+    rows.push_back({"220 32-bit bus", 220, two, {}, 32, 512, 16, 1024, "device data width specified nither 16 nor 8!?"});
+    rows.push_back({"252 32-bit bus", 252, two, {}, 32, 512, 16, 1024, "device data width specified niether 16 nor 8!?"});
+    rows.push_back({"252 mark offset on the pattern's end", 252, two + Settings{{"Bad Block Marker Offset", 63}}, {}, 0, 0,
+                    0, 0, "Unexpected setting for Bad Block Marker Offset"});
     return rows;
 }
 
@@ -186,12 +139,12 @@ TEST_F(Frame, SmallPagesServeTheMembersWithoutATable)
 // was taken before it goes back with the scheme.
 TEST_F(Frame, AllocationFailuresRefused)
 {
-    for (u32 id : {234u, 257u, 284u}) {
+    for (u32 id : {234u, 257u, 284u, 220u, 252u}) {
         u64 allocations = 0;
         AllocationFailuresRefused(id, Three(), "Malloc is not successful.", &allocations);
-        // 234 takes its four table pages and the detection's bytes besides the maps and the
-        // pattern.
-        EXPECT_EQ(allocations, id == 234 ? 10u : 5u) << id;
+        // 234, 220 and 252 take their four table pages and the detection's bytes besides the
+        // maps and the pattern.
+        EXPECT_EQ(allocations, id == 257 || id == 284 ? 5u : 10u) << id;
     }
 }
 

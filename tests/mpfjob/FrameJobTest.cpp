@@ -7,6 +7,7 @@
 // seen, a block added to a table is) and verifies; a chip that lost its table fails as a fresh
 // device among programmed ones. Schemes 257 and 284 lay out their partitions, 284's boot
 // blocks in place.
+#include "JobPartitions.h"
 #include "bbtjob/BbtJobRig.h"
 #include "mpf/FrameTablePage.h"
 
@@ -21,22 +22,6 @@ using progver::PAGE_BYTES;
 using progver::PAGES;
 
 const u32 IMAGE_BLOCKS = 20;
-const u32 NONE = 0xFFFFFFFF;
-
-// Three partitions: 0-9 and 10-19 with six image blocks each, and 1020-1023 with two, the
-// table partition of 234 (a data partition of 257, 284's third partition a data one).
-std::map<std::string, u32> Partitions(const std::vector<std::array<u32, 3>>& parts)
-{
-    std::map<std::string, u32> s;
-    for (u32 n = 1; n <= 16; n++) {
-        const std::string p = "QMP Partition " + std::to_string(n);
-        const bool used = n <= parts.size();
-        s[p + " Start"] = used ? parts[n - 1][0] : NONE;
-        s[p + " End"] = used ? parts[n - 1][1] : NONE;
-        s[p + " Length"] = used ? parts[n - 1][2] : NONE;
-    }
-    return s;
-}
 
 struct FrameJob {
     const char* name;
@@ -49,6 +34,8 @@ struct FrameJob {
 
 void PrintTo(const FrameJob& j, std::ostream* os) { *os << j.name; }
 
+// Three partitions: 0-9 and 10-19 with six image blocks each, and 1020-1023 with two, the
+// table partition of 234 (a data partition of 257, 284's third partition a data one).
 const std::vector<std::array<u32, 3>> kTable = {{0, 9, 6}, {10, 19, 6}, {1020, 1023, 2}};
 const std::vector<std::array<u32, 3>> kBoot = {{1, 3, 3}, {4, 6, 3}, {7, 19, 8}};
 

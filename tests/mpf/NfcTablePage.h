@@ -1,0 +1,39 @@
+// The table page of schemes 220 and 252 as a chip must hold it, worked out from the layout:
+// every byte 0xFF but the two bits of each of the socket's bad blocks (table byte t at page
+// byte t + 16 (t / 512)), "Bbt0" (main) or "1tbB" (mirror) at 512 with the version 0x01 at
+// 516, and the Reed-Solomon parity of each chunk the scheme codes at 528 c + 519.
+#ifndef TESTS_MPF_NFC_TABLE_PAGE_H
+#define TESTS_MPF_NFC_TABLE_PAGE_H
+
+#include "mpf/NfcRsEcc.h"
+
+#include <cstring>
+#include <vector>
+
+namespace nfctable {
+
+const u32 PAGE_BYTES = 2112;
+
+// `chunks`: how many chunks carry their parity (220 all four, 252 those its table reaches).
+inline std::vector<u8> Expected(bool main, const std::vector<u32>& bad, u32 chunks = 4)
+{
+    std::vector<u8> p(PAGE_BYTES, 0xFF);
+    std::memcpy(&p[512], main ? "Bbt0" : "1tbB", 4);
+    p[516] = 0x01;
+    for (u32 b : bad) {
+        const u32 t = b / 4;
+        const u32 at = t + 16 * (t / 512);
+        if (at < PAGE_BYTES)
+            p[at] = static_cast<u8>(p[at] & ~(3u << (2 * (b % 4))));
+    }
+    for (u32 c = 0; c < chunks; c++) {
+        u8 spare[16];
+        calc_ecc(&p[528 * c], spare);
+        std::memcpy(&p[528 * c + 519], spare + 7, 9);
+    }
+    return p;
+}
+
+} // namespace nfctable
+
+#endif
