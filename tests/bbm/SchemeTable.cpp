@@ -43,6 +43,7 @@
 #include "gmpf/BBMgr_MPF_DaVinci_BBT.h"
 #include "gmpf/BBMgr_GMPF_NFC_IMX25_BBT.h"
 #include "gmpf/BBMgr_GMPF_NFC_IMX35_BBT.h"
+#include "gmpf/BBMgr_NFC_GMPF_LinBBT.h"
 #include "ffx-mtk/BBMgr_Datalight_v41.h"
 #include "ffx-mtk/BBMgr_Datalight_v41_OMAP.h"
 #include "bbt/BBMgr_SG_BBT.h"
@@ -161,6 +162,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {153, "Multiple Parition Skip for MLC", &typeid(BBMgr_SkipMPF_MLC), {}},
         {154, "Humax Multiple Partition style", &typeid(BBMgr_HumaxHDRMPF), {}},
         {156, "Mixed style Multiple Partition", &typeid(BBMgr_MixedStyleMPF), {}},
+        {160, "Multi-Partition w NFC an BBT", &typeid(BBMgr_NFC_GMPF_LinBBT), {}},
         {166, "Skip HCC EFFS", &typeid(BBMgr_Skip_HCC_EFFS), {}},
         {167, "Harman Multiple Partition V2.1", &typeid(BBMgr_QualcommMPF), {}},
         {169, "PAN No Map Config style", &typeid(BBMgrPAN_No_Map_Config), {}},

@@ -570,6 +570,9 @@ std::vector<SchemeJob> SchemeJobs()
     jobs.push_back(SchemeJob{"220 with its partitions", FrameSets(220), 0,
                              {kPass, "PreProgram (BB-table) Block # 1023 ", "ecc-SanityChk blk:1023  C8 7C A1 AC F5 D9 62 B7 EB"}});
     jobs.push_back(SchemeJob{"252 with its partitions", FrameSets(252), 0, {kPass}});
+    // Its pattern wants the mark at spare bytes 0 and 53: the chips' marks at byte 0 alone
+    // leave every block good.
+    jobs.push_back(SchemeJob{"160 with its partitions", FrameSets(160), 0, {kPass}, {}});
     for (const auto& f : {std::make_pair(234, "BBMgr_MPF_MECC.cpp"), std::make_pair(257, "BBMgr_MPF_IECC.cpp"),
                           std::make_pair(284, "BBMgr_MPF_DaVinci.cpp"),
                           std::make_pair(291, "BBMgr_GMPF_MPC8313_ECC_BBT.cpp"),
@@ -579,7 +582,8 @@ std::vector<SchemeJob> SchemeJobs()
                           std::make_pair(173, "BBMgr_GMPF_NFC_IMX_ECC_BBT.cpp"),
                           std::make_pair(270, "BBMgr_GMPF_NFC_IMX27_BBT.cpp"),
                           std::make_pair(220, "BBMgr_GMPF_NFC_IMX35_BBT.cpp"),
-                          std::make_pair(252, "BBMgr_GMPF_NFC_IMX25_BBT.cpp")})
+                          std::make_pair(252, "BBMgr_GMPF_NFC_IMX25_BBT.cpp"),
+                          std::make_pair(160, "BBMgr_NFC_GMPF_LinBBT.cpp")})
         jobs.push_back(SchemeJob{std::to_string(f.first) + " without its partitions",
                                  {"Bad block handling type=" + std::to_string(f.first)},
                                  2,

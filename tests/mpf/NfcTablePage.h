@@ -1,4 +1,4 @@
-// The table page of schemes 220 and 252 as a chip must hold it, worked out from the layout:
+// The table pages of schemes 220, 252 and 160 as a chip must hold them. 220 and 252: worked out from the layout:
 // every byte 0xFF but the two bits of each of the socket's bad blocks (table byte t at page
 // byte t + 16 (t / 512)), "Bbt0" (main) or "1tbB" (mirror) at 512 with the version 0x01 at
 // 516, and the Reed-Solomon parity of each chunk the scheme codes at 528 c + 519.
@@ -31,6 +31,24 @@ inline std::vector<u8> Expected(bool main, const std::vector<u32>& bad, u32 chun
         calc_ecc(&p[528 * c], spare);
         std::memcpy(&p[528 * c + 519], spare + 7, 9);
     }
+    return p;
+}
+
+// Scheme 160's table page: the table bytes from 0 on, "Bbt0" and the version at 512 (on a 16-bit
+// device the tag and the version exchanged in pairs: 62 42 30 74 FF 01 FF), the parity of bytes
+// 0..518 at 519.
+template <class Blocks>
+std::vector<u8> LinTable(const Blocks& bad, bool wide = false)
+{
+    std::vector<u8> p(PAGE_BYTES, 0xFF);
+    static const u8 tag8[7] = {0x42, 0x62, 0x74, 0x30, 0x01, 0xFF, 0xFF};
+    static const u8 tag16[7] = {0x62, 0x42, 0x30, 0x74, 0xFF, 0x01, 0xFF};
+    std::memcpy(&p[512], wide ? tag16 : tag8, 7);
+    for (u32 b : bad)
+        p[b / 4] = static_cast<u8>(p[b / 4] & ~(3u << (2 * (b % 4))));
+    u8 spare[16];
+    calc_ecc(p.data(), spare);
+    std::memcpy(&p[519], spare + 7, 9);
     return p;
 }
 
