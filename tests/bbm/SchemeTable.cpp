@@ -66,6 +66,7 @@
 #include "mpf/BBMgr_MPF_DaVinci.h"
 #include "mpf/BBMgr_MPF_IECC.h"
 #include "mpf/BBMgr_MPF_MECC.h"
+#include "mpf/BBMgr_MPF_Uboot.h"
 #include "mpf/BBMgr_Marvell.h"
 #include "mpf/BBMgr_MarvellMPF.h"
 #include "mpf/BBMgr_NFC_ECC_Multiple_Parition.h"
@@ -171,6 +172,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {181, "Skip with Atmel BBM Largepage", &typeid(BBMgr_Skip), {}},
         {182, "NComputing L300 0.4", &typeid(BBMgr_NC_L300_04), {}},
         {183, "Skip in Partitions with Table", &typeid(BBMgr_Skip_Partition_Table), {}},
+        {184, "Multiple Partition Uboot", &typeid(BBMgr_MPF_Uboot), {}},
         {186, "Skip bad blocks MLC5", &typeid(BBMgr_Skip_MLC5), {}},
         {190, "Harman Multiple Partition style", &typeid(BBMgr_HarmanMPF), {}},
         {192, "Skip With Monahans ECC", &typeid(BBMgr_Skip_Monahans_ECC), {}},

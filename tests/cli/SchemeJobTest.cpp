@@ -573,6 +573,8 @@ std::vector<SchemeJob> SchemeJobs()
     // Its pattern wants the mark at spare bytes 0 and 53: the chips' marks at byte 0 alone
     // leave every block good.
     jobs.push_back(SchemeJob{"160 with its partitions", FrameSets(160), 0, {kPass}, {}});
+    // 184 finds its bad blocks where bytes 512, 517 and 2048 all hold a mark.
+    jobs.push_back(SchemeJob{"184 with its partitions", FrameSets(184), 0, {kPass}, {}});
     for (const auto& f : {std::make_pair(234, "BBMgr_MPF_MECC.cpp"), std::make_pair(257, "BBMgr_MPF_IECC.cpp"),
                           std::make_pair(284, "BBMgr_MPF_DaVinci.cpp"),
                           std::make_pair(291, "BBMgr_GMPF_MPC8313_ECC_BBT.cpp"),
@@ -583,7 +585,7 @@ std::vector<SchemeJob> SchemeJobs()
                           std::make_pair(270, "BBMgr_GMPF_NFC_IMX27_BBT.cpp"),
                           std::make_pair(220, "BBMgr_GMPF_NFC_IMX35_BBT.cpp"),
                           std::make_pair(252, "BBMgr_GMPF_NFC_IMX25_BBT.cpp"),
-                          std::make_pair(160, "BBMgr_NFC_GMPF_LinBBT.cpp")})
+                          std::make_pair(160, "BBMgr_NFC_GMPF_LinBBT.cpp"), std::make_pair(184, "BBMgr_GenericMPF.h")})
         jobs.push_back(SchemeJob{std::to_string(f.first) + " without its partitions",
                                  {"Bad block handling type=" + std::to_string(f.first)},
                                  2,

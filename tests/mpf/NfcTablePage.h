@@ -1,4 +1,4 @@
-// The table pages of schemes 220, 252 and 160 as a chip must hold them. 220 and 252: worked out from the layout:
+// The table pages of schemes 220, 252, 160 and 184 as a chip must hold them. 220 and 252: worked out from the layout:
 // every byte 0xFF but the two bits of each of the socket's bad blocks (table byte t at page
 // byte t + 16 (t / 512)), "Bbt0" (main) or "1tbB" (mirror) at 512 with the version 0x01 at
 // 516, and the Reed-Solomon parity of each chunk the scheme codes at 528 c + 519.
@@ -50,6 +50,28 @@ std::vector<u8> LinTable(const Blocks& bad, bool wide = false)
     calc_ecc(p.data(), spare);
     std::memcpy(&p[519], spare + 7, 9);
     return p;
+}
+
+// Scheme 184's table page as programmed: two bits a block in the main area, the signature and
+// a zero at the spare area's start, each sub-page's parity, then the four 528-byte chunks.
+template <class Blocks>
+std::vector<u8> UbootTable(bool main, const Blocks& bad)
+{
+    std::vector<u8> linear(PAGE_BYTES, 0xFF);
+    std::memcpy(&linear[2048], main ? "Bbt0" : "1tbB", 4);
+    linear[2052] = 0x00;
+    for (u32 b : bad)
+        linear[b / 4] = static_cast<u8>(linear[b / 4] & ~(3u << (2 * (b % 4))));
+    std::vector<u8> out(PAGE_BYTES, 0xFF);
+    for (u32 i = 0; i < 4; i++) {
+        u8* chunk = &out[528 * i];
+        std::memcpy(chunk, &linear[512 * i], 512);
+        std::memcpy(chunk + 512, &linear[2048 + 16 * i], 7);
+        u8 spare[16];
+        calc_ecc(chunk, spare);
+        std::memcpy(chunk + 519, spare + 7, 9);
+    }
+    return out;
 }
 
 } // namespace nfctable
