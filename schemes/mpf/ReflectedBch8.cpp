@@ -9,14 +9,14 @@ namespace {
 
 const BchCode_T kReflectedBch8 = {{13, 0x201B}, 8, BCH_LSB_FIRST, BCH_HIGH_FIRST, BCH_LSB_FIRST};
 
-const BchEncoder& Encoder()
+} // namespace
+
+const BchEncoder& ReflectedBch8Encoder()
 {
     static u64 table[BchTableWords(13 * 8)];
     static const BchEncoder e(kReflectedBch8, table, sizeof table);
     return e;
 }
-
-} // namespace
 
 void ReflectedBch8Ecc(const u8* reversedSector, u8* ecc)
 {
@@ -24,12 +24,12 @@ void ReflectedBch8Ecc(const u8* reversedSector, u8* ecc)
     u8 sector[REFLECTED_BCH8_SECTOR_BYTES];
     for (u32 i = 0; i < REFLECTED_BCH8_SECTOR_BYTES; i++)
         sector[i] = reversedSector[REFLECTED_BCH8_SECTOR_BYTES - 1 - i];
-    Encoder().Encode(sector, REFLECTED_BCH8_SECTOR_BYTES, ecc);
+    ReflectedBch8Encoder().Encode(sector, REFLECTED_BCH8_SECTOR_BYTES, ecc);
 }
 
 void ReflectedBch8SpareCodes(const u8* main, u32 mainBytes, u8* spare, u32 spareBytes)
 {
-    const BchEncoder& e = Encoder();
+    const BchEncoder& e = ReflectedBch8Encoder();
     const u32 sectors = (mainBytes + REFLECTED_BCH8_SECTOR_BYTES - 1) / REFLECTED_BCH8_SECTOR_BYTES;
     for (u32 s = 0; s < sectors; s++) {
         const u32 at = REFLECTED_BCH8_SPARE_FIRST + REFLECTED_BCH8_ECC_BYTES * s;

@@ -8,11 +8,17 @@
 
 #include "platform/types.h"
 
+class BchEncoder;
+
 enum {
     REFLECTED_BCH8_SECTOR_BYTES = 512,
     REFLECTED_BCH8_ECC_BYTES = 13,
     REFLECTED_BCH8_SPARE_FIRST = 12 // sector s's code at spare bytes 12 + 13 s .. 24 + 13 s
 };
+
+// The code's encoder on the shared core (message and parity bits least significant first, the
+// parity from its highest coefficient), for the other layers over the same code.
+const BchEncoder& ReflectedBch8Encoder();
 
 // The code of a 512-byte work register as the division takes it: its last byte's bit 0 enters
 // first, its first byte's bit 7 last (the register is the sector already reversed).
