@@ -53,6 +53,7 @@
 #include "bbt/BBMgr_Skip_SG_BBT_MPF_BCH8.h"
 #include "bbt/BBMgr_Skip_SG_BBT_MPF_V2.h"
 #include "bbt/BBMgr_Skip_SG_BBT_MPF_V2_2PBBT.h"
+#include "gmpf/BBMgr_L5000_MPF_BBT.h"
 #include "mpf/BBMgr_BH200_Broadcom.h"
 #include "mpf/BBMgr_H4XX_UBIFS.h"
 #include "mpf/BBMgr_HUMAXUBI.h"
@@ -150,6 +151,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {114, "X-Loader Skip", &typeid(BBMgr_XLoader_Skip), {}},
         {115, "Qualcomm Multiple Partition v2.1", &typeid(BBMgr_QualcommMPF_21), {}},
         {116, "Generic Multiple Partition", &typeid(BBMgr_GenericMPF), {}},
+        {117, "L5000 Multiple Partition style", &typeid(BBMgr_L5000_MPF_BBT), {}},
         {120, "Skip with Partition style", &typeid(BBMgr_SkipMPF_OMAP), {}},
         {127, "PAN No Map style", &typeid(BBMgrPAN_No_Map), {}},
         {129, "NFC MPF", &typeid(BBMgr_NFC_ECC_Multiple_Parition), {}},

@@ -444,6 +444,13 @@ std::vector<SchemeJob> SchemeJobs()
                   {"Initialize ended with error 553, line 203 of BBMgr_Skip_SNS.cpp: Missing parameter: SNS Partition 1 "
                    "Start\n"}},
         // The block-0 records take pages 0 to 3 of block 0: an image that leaves them erased.
+        // The table block is the device's last, past the image.
+        SchemeJob{"117 with its partitions", FamilySets(117, "SMP"), 0, {kPass}},
+        SchemeJob{"117 without its partitions",
+                  {"Bad block handling type=117"},
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_L5000_MPF_BBT.cpp: Missing parameter: SMP Partition 1 Start\n"}},
         SchemeJob{"237 with its partitions", Btss(), 0, {kPass}, {"2:2", "3:1,3"}, {0, 1, 2, 3}},
         SchemeJob{"237 with data where the records go",
                   Btss(),
