@@ -173,7 +173,7 @@ struct TableCase {
     BlockList bad;
     u32 devBlocks;
     u8 width;
-    std::vector<std::pair<u32, u8>> bytes; // page bytes the Part's examples name
+    std::vector<std::pair<u32, u8>> bytes; // single page bytes worth checking by themselves
 };
 
 BBT_ROW_NAMED(TableCase)
