@@ -6,13 +6,34 @@
 #include "support/ImageContent.h"
 #include "support/SchemeSupport.h"
 
+#include <new>
+
+namespace {
+
+// Start, End, Length, Size, the gap and the four DUTs' bad-block counts.
+const u32 kTablesPerPartition = 5 + BadBlockMgr::BB_MAX_DUTS;
+
+} // namespace
+
 PartitionSkipMgr::PartitionSkipMgr(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant,
-                                   const PARTITION_MARKS& marks)
+                                   const PARTITION_MARKS& marks, u32 partitions)
     : BBMgr_Qualcomm(BB_SCHEME_CTOR_ARGS)
 {
     // Pool memory is not cleared: every member that is tested later starts defined.
     m_variant_p = &variant;
     m_marks_p = &marks;
+    // The object lives in a small pool: the tables, as many as the variant has partitions,
+    // come from the heap.
+    m_dwPartitions = partitions;
+    m_PartitionTables_p = new (std::nothrow) u32[static_cast<size_t>(partitions) * kTablesPerPartition];
+    u32* t = m_PartitionTables_p;
+    m_dwPartitionStart = t;
+    m_dwPartitionEnd = t ? t + partitions : nullptr;
+    m_dwPartitionLength = t ? t + 2 * partitions : nullptr;
+    m_dwPartitionSize = t ? t + 3 * partitions : nullptr;
+    m_dwPartitionGap = t ? t + 4 * partitions : nullptr;
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        m_dwPartitionBadBlocks[d] = t ? t + (5 + d) * partitions : nullptr;
     PartitionRules::TablesClear(Tables());
     for (u32 d = 0; d < BB_MAX_DUTS; d++)
         m_BlockMap_p[d] = nullptr;
@@ -26,12 +47,14 @@ PartitionSkipMgr::~PartitionSkipMgr()
     ose::dbgprintf("%s: dtor\n", m_variant_p->className);
     BlockMapsFree(m_BlockMap_p);
     MarkPatternFree(&m_SpecialBBmark_p);
+    delete[] m_PartitionTables_p;
+    m_PartitionTables_p = nullptr;
 }
 
 PARTITION_TABLES PartitionSkipMgr::Tables()
 {
     PARTITION_TABLES t = {m_dwPartitionStart, m_dwPartitionEnd, m_dwPartitionLength, m_dwPartitionSize,
-                          m_dwPartitionGap, {}, MPF_MAX_PARTITIONS};
+                          m_dwPartitionGap, {}, m_PartitionTables_p ? m_dwPartitions : 0};
     for (u32 d = 0; d < BB_MAX_DUTS; d++)
         t.badBlocks[d] = m_dwPartitionBadBlocks[d];
     return t;
@@ -45,6 +68,8 @@ void PartitionSkipMgr::Initialize()
 
 void PartitionSkipMgr::PartitionsInitialize()
 {
+    if (!m_PartitionTables_p)
+        MemoryRefuse(m_api_p, "partition tables", __LINE__, m_variant_p->file);
     PartitionSettingsRead();
     SelectionSet();
     BlockMapsGet();
@@ -78,7 +103,7 @@ bool PartitionSkipMgr::IsPartitionUsed(u32 partition)
 
 bool PartitionSkipMgr::InUsedPartition(u32 block)
 {
-    for (u32 i = 0; i < MPF_MAX_PARTITIONS; i++)
+    for (u32 i = 0; i < m_dwPartitions; i++)
         if (IsPartitionUsed(i) && block >= m_dwPartitionStart[i] && block <= m_dwPartitionEnd[i])
             return true;
     return false;

@@ -1,5 +1,5 @@
-// The sixteen settings-defined partitions with a skip inside each, as one base for every scheme
-// that lays its image out this way: the partition members, Initialize's steps (the partition
+// The settings-defined partitions (sixteen, or as many as the variant reads) with a skip
+// inside each, as one base for every scheme that lays its image out this way: the partition members, Initialize's steps (the partition
 // settings, the host's block selection around the partitions' image blocks, the per-socket
 // maps and the special mark pattern), the map building after every power up, the translation
 // through the maps and the pattern's answers.
@@ -8,7 +8,8 @@
 // selection style, "Not enough blocks" line, files and lines) and its PARTITION_MARKS record
 // (the mark pattern and when it is offered) to the constructor, and overrides only what its
 // own rules add: page data of its own, more settings after the partitions' (override
-// PartitionSettingsRead and call this one first), its own answers to the algorithm.
+// PartitionSettingsRead and call this one first), its own answers to the algorithm. A variant
+// of more than sixteen partitions passes their number too: the tables are sized by it.
 //
 //     const PARTITION_VARIANT kFoo = {"BBMgr_Foo", "QMP Partition %d Start", ...};
 //     const PARTITION_MARKS kFooMarks = {PARTITION_MARKS::MARKS_ENTRIES, 64, ...};
@@ -23,7 +24,8 @@ class PartitionSkipMgr : public BBMgr_Qualcomm {
 public:
     enum { MPF_MAX_PARTITIONS = 16 };
 
-    PartitionSkipMgr(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant, const PARTITION_MARKS& marks);
+    PartitionSkipMgr(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant, const PARTITION_MARKS& marks,
+                     u32 partitions = MPF_MAX_PARTITIONS);
 
     // BadBlockMgr::Initialize, then the partitions' steps.
     void Initialize() override;
@@ -52,7 +54,7 @@ protected:
     // Start, End and Length of the sixteen partitions with the variant's checks; a scheme that
     // reads more settings after them overrides this and calls it first.
     virtual void PartitionSettingsRead();
-    void SelectionSet();
+    virtual void SelectionSet();
     void BlockMapsGet();
     void SpecialBBmarkBuild();
     // The partition members as the rules take them.
@@ -71,13 +73,17 @@ protected:
     // line (error 40 only when no socket is left).
     virtual void UnplacedDataReject(u32 logical, u32* phys);
 
-    u32 m_dwPartitionStart[MPF_MAX_PARTITIONS];
-    u32 m_dwPartitionEnd[MPF_MAX_PARTITIONS];
-    u32 m_dwPartitionLength[MPF_MAX_PARTITIONS];
-    u32 m_dwPartitionSize[MPF_MAX_PARTITIONS];
-    u32 m_dwPartitionBadBlocks[BB_MAX_DUTS][MPF_MAX_PARTITIONS];
+    // The partition tables, m_dwPartitions entries each, all in one allocation (null when it
+    // was refused: Initialize then ends with error 553).
+    u32 m_dwPartitions;
+    u32* m_dwPartitionStart;
+    u32* m_dwPartitionEnd;
+    u32* m_dwPartitionLength;
+    u32* m_dwPartitionSize;
+    u32* m_dwPartitionBadBlocks[BB_MAX_DUTS];
     u16* m_SpecialBBmark_p;
-    u32 m_dwPartitionGap[MPF_MAX_PARTITIONS]; // blocks deselected on each partition's account
+    u32* m_dwPartitionGap; // blocks deselected on each partition's account
+    u32* m_PartitionTables_p;
     u32* m_BlockMap_p[BB_MAX_DUTS];
     const PARTITION_VARIANT* m_variant_p; // the variant's rules
     const PARTITION_MARKS* m_marks_p;     // its mark pattern

@@ -87,6 +87,8 @@
 #include "mpf/BBMgr_Skip_With_3ByteSAMECC.h"
 #include "mpf/BBMgr_TD_HIFFS.h"
 #include "mpf/BBMgr_UBIFSMPF.h"
+#include "mpf/BBMgr_Visteon.h"
+#include "mpf/BBMgr_Visteon_UBI.h"
 #include "skip/BBMgrFS.h"
 #include "skip/BBMgr_BootAreaPool.h"
 #include "skip/BBMgr_MODE4.h"
@@ -208,12 +210,14 @@ const std::vector<SchemeRow>& SchemeRows()
         {257, "MPF IECC", &typeid(BBMgr_MPF_IECC), {}},
         {259, "Skip with mixed ECC", &typeid(BBMgr_Skip_MixedECC), {}},
         {260, "H4XX UBIFS Style", &typeid(BBMgr_H4XX_UBIFS), {}},
+        {265, "BBM_Visteon", &typeid(BBMgr_Visteon), {}},
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
         {267, "Skip Avaya", &typeid(BBMgr_Skip_Avaya), {}},
         {269, "Skip SNS", &typeid(BBMgr_Skip_SNS), {}},
         {270, "Generic MPF IMX27 BBT", &typeid(BBMgr_GMPF_NFC_IMX27_BBT), {}},
         {272, "Skip SG BBT MPF V2", &typeid(BBMgr_Skip_SG_BBT_MPF_V2), {}},
         {273, "None_IgnoreBB", &typeid(BBMgr_None_IgnoreBB), {}},
+        {276, "BBM_Visteon_UBI", &typeid(BBMgr_Visteon_UBI), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},
         {279, "Qualcomm V2.1 FlashFXPro 4", &typeid(BBMgr_QualcommMPF_21_FX4), {}},
         {282, "UBIFS Multiple Partition Style", &typeid(BBMgr_UBIFSMPF), {}},

@@ -79,16 +79,34 @@ const std::vector<std::string> kSmpBoot = {
     "SMP Partition 1 Length=64",   "SMP Partition 2 Start=128", "SMP Partition 2 End=639",
     "SMP Partition 2 Length=128"};
 
-// The family's sixteen partitions: the image's four blocks in the first, the others unused.
-std::vector<std::string> FamilySets(u32 id, const std::string& prefix)
+// The family's sixteen partitions (or `count`): the image's four blocks in the first, the
+// others unused.
+std::vector<std::string> FamilySets(u32 id, const std::string& prefix, u32 count = 16)
 {
     std::vector<std::string> sets = {"Bad block handling type=" + std::to_string(id)};
-    for (u32 n = 1; n <= 16; n++) {
+    for (u32 n = 1; n <= count; n++) {
         const std::string p = prefix + " Partition " + std::to_string(n);
         const bool used = n == 1;
         sets.push_back(p + " Start=" + (used ? "0" : "4294967295"));
         sets.push_back(p + " End=" + (used ? "9" : "4294967295"));
         sets.push_back(p + " Length=" + (used ? "4" : "4294967295"));
+    }
+    return sets;
+}
+
+// Scheme 276's 256 partitions: image blocks 0 and 1 below the UBI area, 2 and 3 in a partition
+// of their own from its start on.
+std::vector<std::string> Ubi276()
+{
+    std::vector<std::string> sets = {"Bad block handling type=276", "MTD1 Start block=2"};
+    for (u32 n = 1; n <= 256; n++) {
+        const std::string p = "QMP Partition " + std::to_string(n);
+        const u32 start = n == 1 ? 0 : n == 2 ? 2 : 0xFFFFFFFF;
+        const u32 end = n == 1 ? 1 : n == 2 ? 3 : 0xFFFFFFFF;
+        const u32 length = n <= 2 ? 2 : 0xFFFFFFFF;
+        sets.push_back(p + " Start=" + std::to_string(start));
+        sets.push_back(p + " End=" + std::to_string(end));
+        sets.push_back(p + " Length=" + std::to_string(length));
     }
     return sets;
 }
@@ -393,6 +411,20 @@ std::vector<SchemeJob> SchemeJobs()
                   {kPass},
                   {},
                   {0, 1, 64, 65, 128, 129, 192, 193}},
+        // 276: the image's last two blocks in a partition of their own from the UBI area's start,
+        // without spare blocks. Socket 1's bad block 3 leaves image block 3 no place there: with
+        // data it fails that socket alone; erased, it is left out and every socket passes.
+        SchemeJob{"276 a UBI block with data and no place fails its socket",
+                  Ubi276(),
+                  1,
+                  {"socket 1: FAIL", "socket 2: PASS\nsocket 3: PASS\nsocket 4: PASS\n"},
+                  {"1:3"}},
+        SchemeJob{"276 an erased UBI block without a place is left out",
+                  Ubi276(),
+                  0,
+                  {kPass, "1 erased image blocks left out: a UBI partition's good blocks end before them\n"},
+                  {"1:3"},
+                  Pages(192, 64)},
         // 129's pattern takes a block as bad only with marks at spare bytes 0 and 53 both.
         SchemeJob{"129 with its partitions", FamilySets(129, "QMP"), 0, {kPass}, {}},
         SchemeJob{"129 without them",
@@ -602,6 +634,7 @@ std::vector<SchemeJob> SchemeJobs()
         u32 id;
         const char* prefix;
         const char* file;
+        u32 partitions = 16;
     } family[] = {
         {221, "QMP", "BBMgr_HarmanMPF_V2.cpp"},  {190, "QMP", "BBMgr_HarmanMPF.cpp"},
         {153, "QMP", "BBMgr_SkipMPF_MLC.cpp"},   {217, "QMP", "BBMgr_Skip_MPF_OMAP.cpp"},
@@ -611,10 +644,12 @@ std::vector<SchemeJob> SchemeJobs()
         {283, "MMP", "BBMgr_MarvellMPF.cpp"},    {231, "QMP", "BBMgr_QualcommMPF.cpp"},
         {86, "QMP", "BBMgr_BH200_Broadcom.cpp"}, {219, "QMP", "BBMgr_QualcommMPF.cpp"},
         {308, "QMP", "BBMgr_SONY_MPF_BBT2.cpp"},
+        {265, "QMP", "BBMgr_Visteon.cpp", 256},  {276, "QMP", "BBMgr_Visteon_UBI.cpp", 256},
     };
     for (const auto& f : family) {
         const std::string id = std::to_string(f.id);
-        jobs.push_back(SchemeJob{id + " with its partitions", FamilySets(f.id, f.prefix), 0, {kPass}});
+        jobs.push_back(
+            SchemeJob{id + " with its partitions", FamilySets(f.id, f.prefix, f.partitions), 0, {kPass}});
         // Their patterns take a block as bad only where every one of its positions holds
         // the mark, which a mark at spare byte 0 alone does not.
         if (f.id == 105 || f.id == 136)

@@ -256,6 +256,37 @@ inline std::vector<LayoutCase> BaseLayoutCases()
          Short(kShortSkt, {{0, 2}}),
          false,
          {}},
+        // --- 276: 256 partitions, the UBI area from "MTD1 Start block" on ---------------------
+        // The socket two bad blocks short in the UBI partition keeps going without its last two
+        // blocks; the one short below it is dropped, its blocks past the partition placed nowhere.
+        {"276: a socket short in the UBI partition keeps its other blocks, one short below it is dropped",
+         276,
+         Parts256({{0, 9, 8}, {10, 19, 8}, {20, 29, 10}}) + Settings{{"MTD1 Start block", 20}},
+         {{25, 26}, {3, 4, 5}, {12}, {}},
+         {{0, 8}, {10, 8}, {20, 10}},
+         {{{0, 8, 0}, {10, 8, 10}, {20, 5, 20}, {25, 3, 27}, {28, 1, N}, {29, 1, N}},
+          {{0, 3, 0}, {3, 4, 6}, {7, 1, N}, {10, 8, 10}, {20, 10, 20}},
+          {{0, 8, 0}, {10, 2, 10}, {12, 6, 13}, {20, 10, 20}},
+          {}},
+         0,
+         0x2,
+         Short(kShortSkt, {{0, 3}}),
+         false,
+         {}},
+        {"276: without the UBI area's start every partition drops a socket short in it",
+         276,
+         Parts256({{0, 9, 8}, {10, 19, 8}, {20, 29, 10}}),
+         {{25, 26}, {3, 4, 5}, {12}, {}},
+         {{0, 8}, {10, 8}, {20, 10}},
+         {{{0, 8, 0}, {10, 8, 10}, {20, 5, 20}, {25, 3, 27}, {28, 1, N}, {29, 1, N}},
+          {{0, 3, 0}, {3, 4, 6}, {7, 1, N}, {10, 8, 10}, {20, 10, 20}},
+          {{0, 8, 0}, {10, 2, 10}, {12, 6, 13}, {20, 10, 20}},
+          {}},
+         0,
+         0x3,
+         Short(kShortSkt, {{2, 4}, {0, 3}}),
+         false,
+         {}},
         // --- 116: the whole device deselected, then each partition's image blocks -------------
         // --- 160: as 116, its table pages left to its own tests -----------------------------
         {"160: partitions in any order, bad blocks skipped inside each",
@@ -756,13 +787,16 @@ inline std::vector<LayoutCase> BaseLayoutCases()
 // --- The settings-defined partition-skip family ------------------------------------------
 
 // A member of the family: its ID, the first word of its partition settings, its "Not enough
-// blocks" line, and whether a used sixteenth partition keeps the blocks after its image data
-// selected (and nothing is committed).
+// blocks" line, whether a used sixteenth partition keeps the blocks after its image data
+// selected (and nothing is committed), how many partitions it reads, and whether a block past
+// its partition's good blocks has no place (rather than one past the partition's End).
 struct FamilyMember {
     u32 id;
     const char* prefix;
     const char* shortLine;
     bool keepsTail;
+    u32 partitions = 16;
+    bool inPartition = false;
 };
 
 inline const std::vector<FamilyMember>& FamilyMembers()
@@ -772,8 +806,15 @@ inline const std::vector<FamilyMember>& FamilyMembers()
         {217, "QMP", kShortSkt, false}, {154, "QMP", kShortSkt, false}, {295, "QMP", kShortSkt, false},
         {259, "QMP", kShortSkt, false}, {311, "QMP", kShortSkt, false}, {105, "QMP", kShortDut, true},
         {136, "IMP", kShortDut, false}, {283, "MMP", kShortSkt, false}, {231, "QMP", kShortSkt, false},
+        {265, "QMP", kShortSkt, false, 256}, {276, "QMP", kShortSkt, false, 256, true},
     };
     return members;
+}
+
+// A member's partition settings: `parts` first, the others unused.
+inline Settings MemberParts(const FamilyMember& m, const std::vector<Part>& parts)
+{
+    return PartsN(parts, m.partitions, m.prefix);
 }
 
 inline const FamilyMember& Member(u32 id)
@@ -798,6 +839,8 @@ struct FamilyLayout {
     std::vector<Span> tailSelected;
     std::vector<Seg> tailPlaces[4];
     Settings more; // settings beside the partitions'
+    // The places of a member whose blocks stay inside their partition (when they differ).
+    std::vector<Seg> inPartitionPlaces[4];
 };
 
 inline std::vector<Seg> Join(std::vector<Seg> a, const std::vector<Seg>& b)
@@ -824,6 +867,7 @@ inline std::vector<FamilyLayout> FamilyLayouts()
          {},
          {},
          {},
+         {},
          {}},
         {"one bad block more than the spare room drops the socket, its map still built",
          {{1, 10, 5}, {11, 20, 8}},
@@ -837,13 +881,15 @@ inline std::vector<FamilyLayout> FamilyLayouts()
          {{0, 4}, {1, 2}},
          {},
          {},
-         {}},
+         {},
+         {{{1, 1, 1}, {2, 3, 8}, {5, 1, N}, {11, 8, 11}}, {}, {{1, 5, 1}, {11, 1, 11}, {12, 6, 15}, {18, 1, N}}, {}}},
         {"three partitions, gaps and spare room up to the device end",
          {{0, 199, 100}, {200, 499, 200}, {500, 1023, 300}},
          {{}, {150, 210, 900}, {}, {500}},
          {{0, 100}, {200, 200}, {500, 300}},
          {{}, {{0, 100, 0}, {200, 10, 200}, {210, 190, 211}, {500, 300, 500}}, {}, {{0, 100, 0}, {200, 200, 200}, {500, 300, 501}}},
          0,
+         {},
          {},
          {},
          {},
@@ -863,6 +909,7 @@ inline std::vector<FamilyLayout> FamilyLayouts()
           {},
           Join(EvenPlaces(16, 64, 60, {{960, 3, 960}, {963, 56, 964}, {1019, 1, 1021}}),
                {{1020, 2, 1022}, {1022, 1, N}, {1023, 1, N}})},
+         {},
          {}},
         {"small partitions for a whole job, one socket short in the first",
          {{1, 6, 4}, {8, 15, 5}, {17, 22, 3}},
@@ -876,7 +923,8 @@ inline std::vector<FamilyLayout> FamilyLayouts()
          {{0, 2}},
          {},
          {},
-         {}},
+         {},
+         {{}, {}, {{1, 3, 4}, {4, 1, N}, {8, 5, 8}, {17, 3, 17}}, {}}},
     };
 }
 
@@ -894,7 +942,7 @@ inline std::vector<LayoutCase> FamilyLayoutCases()
             LayoutCase c;
             c.what = FamilyWhat(m.id, f.what);
             c.id = m.id;
-            c.settings = Parts16(f.parts, m.prefix) + f.more;
+            c.settings = MemberParts(m, f.parts) + f.more;
             // Scheme 221 needs a page count for each used partition from the fifth on: one
             // that keeps every page of the partition's data.
             for (u32 i = 4; m.id == 221 && i < f.parts.size(); i++)
@@ -905,8 +953,11 @@ inline std::vector<LayoutCase> FamilyLayoutCases()
             c.selected = f.selected;
             if (tail)
                 c.selected.insert(c.selected.end(), f.tailSelected.begin(), f.tailSelected.end());
-            for (int d = 0; d < 4; d++)
+            for (int d = 0; d < 4; d++) {
                 c.places[d] = tail && !f.tailPlaces[d].empty() ? f.tailPlaces[d] : f.places[d];
+                if (m.inPartition && !f.inPartitionPlaces[d].empty())
+                    c.places[d] = f.inPartitionPlaces[d];
+            }
             c.shift = 0;
             c.rejected = f.rejected;
             c.lines = Short(m.shortLine, f.shorts);

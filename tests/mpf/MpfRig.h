@@ -22,12 +22,12 @@ struct Part {
     u32 start, end, length;
 };
 
-// Settings of up to 16 partitions numbered from 1; the others unused. `prefix` starts the
-// names: "QMP", or "IMP" and "MMP" for the schemes that name them so.
-inline Settings Parts16(const std::vector<Part>& parts, const std::string& prefix = "QMP")
+// Settings of `count` partitions numbered from 1, `parts` first and the others unused.
+// `prefix` starts the names: "QMP", or "IMP" and "MMP" for the schemes that name them so.
+inline Settings PartsN(const std::vector<Part>& parts, u32 count, const std::string& prefix = "QMP")
 {
     Settings s;
-    for (u32 i = 0; i < 16; i++) {
+    for (u32 i = 0; i < count; i++) {
         const Part p = i < parts.size() ? parts[i] : Part{NO_BLOCK, NO_BLOCK, NO_BLOCK};
         const std::string n = prefix + " Partition " + std::to_string(i + 1);
         s.push_back({n + " Start", p.start});
@@ -35,6 +35,17 @@ inline Settings Parts16(const std::vector<Part>& parts, const std::string& prefi
         s.push_back({n + " Length", p.length});
     }
     return s;
+}
+
+// The sixteen partitions of most schemes, and the 256 of schemes 265 and 276.
+inline Settings Parts16(const std::vector<Part>& parts, const std::string& prefix = "QMP")
+{
+    return PartsN(parts, 16, prefix);
+}
+
+inline Settings Parts256(const std::vector<Part>& parts)
+{
+    return PartsN(parts, 256);
 }
 
 // Settings of the v2.1 family: partitions numbered from 0, their count and the data offset

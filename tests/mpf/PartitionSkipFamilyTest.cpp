@@ -23,6 +23,7 @@ std::string FileOf(u32 id)
         {259, "BBMgr_Skip_MixedECC.cpp"}, {311, "BBMgr_Skip_BCH4.cpp"},
         {105, "BBMgr_Marvell.cpp"},       {136, "BBMgr_InfinionMPF.cpp"},
         {283, "BBMgr_MarvellMPF.cpp"},    {231, "BBMgr_QualcommMPF.cpp"},
+        {265, "BBMgr_Visteon.cpp"},       {276, "BBMgr_Visteon_UBI.cpp"},
     };
     return files.at(id);
 }
@@ -30,7 +31,7 @@ std::string FileOf(u32 id)
 // One partition on a member's own setting names.
 Settings OnePart(u32 id, Part p = {0, 99, 90})
 {
-    return Parts16({p}, Member(id).prefix);
+    return MemberParts(Member(id), {p});
 }
 
 std::string Name(u32 id, u32 partition, const char* what)
@@ -72,21 +73,24 @@ std::vector<FamilyError> FamilyErrors()
                         OnePart(id) + Settings{{Name(id, 2, "End"), 2000}}, {}, 0, 0, 0,
                         "Partition End Address exceeds device size."});
         // The gaps are measured from the partition below.
-        rows.push_back({at + "used partition above an unused one", id, Parts16({{N, N, N}, {0, 99, 90}}, m.prefix), {},
+        rows.push_back({at + "used partition above an unused one", id, MemberParts(m, {{N, N, N}, {0, 99, 90}}), {},
                         0, 0, 0, "Unexpected setting for " + Name(id, 2, "Start")});
-        rows.push_back({at + "a partition below the one before it", id, Parts16({{500, 599, 50}, {0, 99, 50}}, m.prefix),
+        rows.push_back({at + "a partition below the one before it", id, MemberParts(m, {{500, 599, 50}, {0, 99, 50}}),
                         {}, 0, 0, 0, "Unexpected setting for " + Name(id, 2, "Start")});
         // Layouts that would put two image blocks into one block, drop image data or place
         // nothing.
-        rows.push_back({at + "partitions whose blocks meet", id, Parts16({{0, 99, 60}, {50, 149, 60}}, m.prefix), {}, 0,
+        rows.push_back({at + "partitions whose blocks meet", id, MemberParts(m, {{0, 99, 60}, {50, 149, 60}}), {}, 0,
                         0, 0, "Unexpected setting for " + Name(id, 2, "Start")});
         rows.push_back({at + "a Length above the partition's size", id, OnePart(id, {0, 9, 12}), {}, 0, 0, 0,
                         "Unexpected setting for " + Name(id, 1, "Length")});
-        rows.push_back({at + "no partition used", id, Parts16({}, m.prefix), {}, 0, 0, 0,
+        rows.push_back({at + "no partition used", id, MemberParts(m, {}), {}, 0, 0, 0,
                         "Unexpected setting for " + Name(id, 1, "Start")});
+        if (m.partitions > 16)
+            rows.push_back({at + "missing the last Length", id, OnePart(id), {Name(id, m.partitions, "Length")}, 0, 0,
+                            0, "Missing parameter: " + Name(id, m.partitions, "Length")});
     }
     // The mark settings may name any position before the pattern's end.
-    for (u32 id : {221u, 190u, 153u, 217u, 154u, 295u, 259u, 231u}) {
+    for (u32 id : {221u, 190u, 153u, 217u, 154u, 295u, 259u, 231u, 265u, 276u}) {
         const std::string at = std::to_string(id) + " ";
         rows.push_back({at + "mark offset on the pattern's end", id,
                         OnePart(id) + valid + Settings{{"Bad Block Marker Offset", 63}}, {}, 0, 0, 0,
@@ -96,12 +100,13 @@ std::vector<FamilyError> FamilyErrors()
                         "Unexpected setting for Bad Block Marker Offset"});
     }
     // A pattern's length is defined for some main areas only.
-    for (u32 id : {217u, 154u, 295u, 259u}) {
+    for (u32 id : {217u, 154u, 295u, 259u, 265u}) {
         const std::string at = std::to_string(id) + " ";
         rows.push_back({at + "main area of 1024 bytes", id, OnePart(id), {}, 8, 1024, 32, "Page Size is not supported"});
         rows.push_back({at + "main area of 8192 bytes", id, OnePart(id), {}, 16, 4096, 128, "Page Size is not supported"});
     }
-    for (u32 id : {221u, 190u, 153u, 217u, 154u, 295u, 259u, 105u, 136u, 283u, 231u})
+    rows.push_back({"276 main area of 1024 bytes", 276, OnePart(276), {}, 8, 1024, 32, "Page Size is not supported"});
+    for (u32 id : {221u, 190u, 153u, 217u, 154u, 295u, 259u, 105u, 136u, 283u, 231u, 265u, 276u})
         rows.push_back({std::to_string(id) + " 32-bit bus", id, OnePart(id), {}, 32, 512, 16,
                         "device data width specified niether 16 nor 8!?"});
     // The page counts are read for the used partitions from the fifth on.
@@ -195,7 +200,7 @@ std::vector<FamilyMarks> FamilyMarkRows()
     rows.push_back({"217 x16 2048-byte page, mask 2", 217, OnePart(217) + x16Masks2, 16, 1024, 32, true, true,
                     {{0, 5}, {2, 5}}, 64});
     // One code per spare byte.
-    for (u32 id : {154u, 295u}) {
+    for (u32 id : {154u, 295u, 265u}) {
         const std::string at = std::to_string(id) + " ";
         rows.push_back({at + "this device", id, OnePart(id), 8, 2048, 64, true, true, {{0, 3}}, 64});
         rows.push_back({at + "x8 small page", id, OnePart(id), 8, 512, 16, true, true, {{0, 3}, {5, 3}}, 16});
@@ -224,6 +229,10 @@ std::vector<FamilyMarks> FamilyMarkRows()
     // Scheme 26's pattern.
     rows.push_back({"231 this device", 231, OnePart(231), 8, 2048, 64, true, true, {{0, 3}}, 64});
     rows.push_back({"231 x8 8192-byte page", 231, OnePart(231), 8, 8192, 256, true, true, {{0, 3}}, 256});
+    rows.push_back({"276 this device", 276, OnePart(276), 8, 2048, 64, true, true, {{0, 3}}, 64});
+    rows.push_back({"276 x8 8192-byte page, a valid offset", 276,
+                    OnePart(276) + valid + Settings{{"Bad Block Marker Offset", 200}}, 8, 8192, 256, true, true,
+                    {{0, 3}, {200, 3}}, 256});
     return rows;
 }
 
@@ -275,14 +284,14 @@ TEST_F(Family, ASecondInitializeKeepsThePattern)
     }
 }
 
-// One commit after each of the sixteen partitions; scheme 105 commits nothing.
+// One commit after each partition (sixteen, or 256); scheme 105 commits nothing.
 TEST_F(Family, SelectionCommitsAndBlocksWalked)
 {
     for (const FamilyMember& m : FamilyMembers()) {
         SCOPED_TRACE(m.id);
         const u32 before = host.Commits();
         ASSERT_NE(Start(m.id, OnePart(m.id), Params(900)), nullptr);
-        EXPECT_EQ(host.Commits() - before, m.keepsTail ? 0u : 16u);
+        EXPECT_EQ(host.Commits() - before, m.keepsTail ? 0u : m.partitions);
         EXPECT_EQ(scheme->NumBlocksProgGet(), 1024u);
         EXPECT_EQ(scheme->NumBlocksReadGet(), 1024u);
         scheme->DeleteObj();
@@ -320,6 +329,8 @@ TEST_F(Family, DebugLinesNameTheClass)
         {136, "BBMgr_InfinionMPF: dtor\nBBMgr_Qualcomm: dtor\n"},
         {283, "MarvellMPF: dtor\nBBMgr_Qualcomm: dtor\n"},
         {231, "BBMgr_QMP_BRCM_ECC Destruct()\nBBMgr_QualcommMPF: dtor\nBBMgr_Qualcomm: dtor\n"},
+        {265, "BBMgr_Visteon: dtor\nBBMgr_Qualcomm: dtor\n"},
+        {276, "BBMgr_Visteon_UBI: dtor\nBBMgr_Qualcomm: dtor\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

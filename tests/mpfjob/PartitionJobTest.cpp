@@ -35,11 +35,13 @@ struct JobCase {
     bool zeroFill;                // the scheme has each socket's bad blocks begin with zero pages
     bool mainMarks;               // the bad blocks carry no factory mark but a 0x00 at main-area
                                   // byte 0 of page 1, found by the scheme's page check
+    std::vector<PageRun> erased;  // image pages made all 0xFF that the sockets placing them
+                                  // program as any other
 };
 
 JobCase Job(const std::string& layout, u32 blocks, const char* variant = "", u16 fpga = 0xF117, u32 alias = 0)
 {
-    return JobCase{layout, variant, blocks, fpga, alias, {}, {}, {}, false, false};
+    return JobCase{layout, variant, blocks, fpga, alias, {}, {}, {}, false, false, {}};
 }
 
 JobCase With(JobCase c, std::vector<PageRun> blank, std::vector<PageRun> leftOut, std::vector<u32> markUnits = {})
@@ -47,6 +49,12 @@ JobCase With(JobCase c, std::vector<PageRun> blank, std::vector<PageRun> leftOut
     c.blank = std::move(blank);
     c.leftOut = std::move(leftOut);
     c.markUnits = std::move(markUnits);
+    return c;
+}
+
+JobCase WithErased(JobCase c, std::vector<PageRun> erased)
+{
+    c.erased = std::move(erased);
     return c;
 }
 
@@ -160,6 +168,9 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
             }
     };
     ASSERT_TRUE(Start(j));
+    for (const PageRun& r : jc.erased)
+        for (u32 p = r.first; p < r.first + r.count; ++p)
+            std::memset(ImagePage(r.block, p), 0xFF, PAGE_BYTES);
     for (const PageRun& r : jc.blank) {
         for (u32 p = r.first; p < r.first + r.count; ++p)
             std::memset(ImagePage(r.block, p), 0xFF, PAGE_BYTES);
@@ -170,7 +181,7 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
         for (u32 b = 0; b < jc.blocks; ++b)
             for (u32 p = 0; p < 2; ++p)
                 ImagePage(b, p)[0] = 0xFF;
-    if (!jc.blank.empty() || jc.mainMarks)
+    if (!jc.blank.empty() || !jc.erased.empty() || jc.mainMarks)
         ImageChanged();
 
     // The sockets the layout cannot hold are out, each with the scheme's line.
@@ -229,6 +240,8 @@ const char kPacked[] = "26: three packed partitions, a bad block with no spare r
 const char kSmall26[] = "26: small partitions with spare room and gaps, one socket short in the first";
 const char kOffset115[] = "115: image data running into the offset's last blocks keeps its own skip";
 const char kXor86[] = "86: bad blocks converted into the remapped order and sorted, one socket short in the first";
+const char kUbi276[] =
+    "276: a socket short in the UBI partition keeps its other blocks, one short below it is dropped";
 const char kGaps116[] = "116: small partitions, gaps between them, one socket short in the first";
 const char kTooMany116[] = "116: one bad block more than the spare room";
 const char kLimit298[] =
@@ -292,6 +305,8 @@ std::vector<JobCase> JobCases()
         Job(kGroups243, 50),
         Job(kGroups243, 50, "HostDriven", progver::FPGA_STANDARD),
         Job(kGroupEnds243, 26),
+        // The two erased image blocks one socket has no place for are left out there alone.
+        WithErased(Job(kUbi276, 30), {{28, 0, 64}, {29, 0, 64}}),
     };
     for (const mpf::FamilyMember& m : mpf::FamilyMembers()) {
         JobCase j = Job(mpf::FamilyWhat(m.id, kFamilySmall), 20);
