@@ -2,9 +2,11 @@
 // page, the seven-byte BCH-4 over the four 520-byte areas of a 2112-byte page, and the ten-byte
 // Reed-Solomon code and the three-byte Hamming code over the four 512-byte sectors of a page,
 // the record pages' BCH-8 over the four 512-byte sectors of a 2048-byte main area, and the 1 KB-
-// sector BCH-18 of the SG table pages.
+// sector BCH-18 of the SG table pages, and the selectable-strength table-page BCH (t = 8 over
+// GF(2^13), t = 40 over GF(2^14)) over four 512-byte sectors.
 #include "bbt/BCH12.h"
 #include "bbt/Bch1kPageLayout.h"
+#include "bbt/Bch8m3Ecc.h"
 #include "bbt/Bch8Checks.h"
 #include "bbt/ECC_Schneider_3BYTE.h"
 #include "bbt/RsTenByteCode.h"
@@ -117,6 +119,22 @@ void BM_Bch1kPage(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
 }
 BENCHMARK(BM_Bch1kPage);
+
+// Valid arguments never reach the host, so none is given.
+void BM_Bch8m3Page(benchmark::State& state)
+{
+    const int t = static_cast<int>(state.range(0)), mode = static_cast<int>(state.range(1));
+    const std::vector<u8> page = Page(2048);
+    u8 code[4][80];
+    for (auto _ : state) {
+        for (u32 c = 0; c < 4; c++)
+            CalcBCH8m3ECC(nullptr, t, 8 * 512, mode, &page[512 * c], code[c]);
+        benchmark::DoNotOptimize(code);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
+}
+BENCHMARK(BM_Bch8m3Page)->Args({8, 0})->Args({40, 1});
 
 } // namespace
 
