@@ -31,6 +31,7 @@
 #include "bbt/BBMgr_MTK6516.h"
 #include "bbt/BBMgr_Reserve_BBT.h"
 #include "bbt/BBMgr_SONY_MPF_BBT2.h"
+#include "bbt/BBMgr_ST_SKIP_BBT.h"
 #include "bbt/BBMgr_Skip_BBT.h"
 #include "bbt/BBMgr_Skip_BBT_with_7ByteECC.h"
 #include "bbt/BBMgr_Skip_MPF_BTSS.h"
@@ -223,6 +224,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {282, "UBIFS Multiple Partition Style", &typeid(BBMgr_UBIFSMPF), {}},
         {283, "Marvell Multiple Partition style", &typeid(MarvellMPF), {}},
         {284, "MPF - Davinci", &typeid(BBMgr_MPF_DaVinci), {}},
+        {285, "ST Skip Bad Blocks", &typeid(BBMgr_ST_SKIP_BBT), {}},
         {286, "BBM_Reserve_BBT", &typeid(BBMgr_Reserve_BBT), {}},
         {287, "BBM Mixed MM2012", &typeid(BBMgr_Mixed_MM2012), {}},
         {289, "Generic MPF NFC BBT ECC", &typeid(BBMgr_GMPF_Xilinx_ECC_BBT), {}},
