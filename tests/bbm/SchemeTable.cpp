@@ -33,6 +33,7 @@
 #include "bbt/BBMgr_SONY_MPF_BBT2.h"
 #include "bbt/BBMgr_ST_SKIP_BBT.h"
 #include "bbt/BBMgr_Skip_BBT.h"
+#include "bbt/BBMgr_Skip_With_Block0_BBT.h"
 #include "bbt/BBMgr_Skip_BBT_with_7ByteECC.h"
 #include "bbt/BBMgr_Skip_MPF_BTSS.h"
 #include "ffx-mtk/BBMgr_Datalight_v3.h"
@@ -243,6 +244,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {304, "Generic MPF NFC BBT ECC", &typeid(BBMgr_GMPF_BCH24_45_ECC_BBT), {}},
         {305, "Skip BBT With 7ByteECC", &typeid(BBMgr_SkipWithBBT7ByteECC), {}},
         {306, "Qualcomm Multi PartFormat 2.1", &typeid(BBMgr_QualcommMultiFormat_21), {}},
+        {307, "Skip With Block0 BBT", &typeid(BBMgr_Skip_With_Block0_BBT), {}},
         {308, "SONY Multiple Partition style", &typeid(BBMgr_SONY_MPF_BBT2), {}},
         {309, "Skip SG BBT MPF BCH4", &typeid(BBMgr_Skip_SG_BBT_MPF_BCH4), {}},
         {310, "Skip with Segger StorageLayer", &typeid(BBMgr_Segger_StorageLayer), {}},
