@@ -77,6 +77,7 @@
 #include "mpf/BBMgr_MixedStyleMPF.h"
 #include "mpf/BBMgr_Mixed_MM2012.h"
 #include "mpf/BBMgr_NC_L300_04.h"
+#include "mpf/BBMgr_Palm_MultiPartition.h"
 #include "mpf/BBMgr_QMP_BRCM_ECC.h"
 #include "mpf/BBMgr_QMP_v21_En_with_BB_Limitation.h"
 #include "mpf/BBMgr_QualcommMPF_21_FX4.h"
@@ -148,6 +149,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {84, "Skip with DPS", &typeid(BBMgr_Skip_DPS), {}},
         {86, "BroadCom XOR Remapping", &typeid(BBMgr_BH200_Broadcom), {}},
         {88, "Skip_Inventec", &typeid(BBMgr_Skip_Inventec), {}},
+        {93, "Palm MultiPartition", &typeid(BBMgr_PalmMP), {}},
         {94, "Skip with Required Good Blocks", &typeid(BBMgr_Skip_RGB), {}},
         {98, "Skip Bad Blocks for MLC", &typeid(BBMgr_Skip_MLC), {}},
         {105, "Marvell File System", &typeid(BBMgr_Marvell), {}},

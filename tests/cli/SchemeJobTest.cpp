@@ -270,6 +270,18 @@ std::vector<SchemeJob> SchemeJobs()
                    "Not enough blocks in partition 0 on Skt3"}},
         SchemeJob{"316 without its maximum", V21(316), 2,
                   V21Missing("BBMgr_QualcommMPF_21_MaxBB.cpp", "QMP Partition 0 Attribute")},
+        // Boot code block 0 with reserve 1, tokens block 2 with reserve 3: the image's reserve
+        // blocks are not programmed.
+        SchemeJob{"93",
+                  {"Bad block handling type=93", "PMP: BootCode Parition MaxBB=1", "PMP: Tokens Parition MaxBB=1",
+                   "PMP: Tokens Parition Physical Block starts=2", "PMP: OS Image Parition Physical Block starts=4"},
+                  0,
+                  {kPass}},
+        SchemeJob{"93 without its partitions",
+                  {"Bad block handling type=93"},
+                  2,
+                  {"Initialize ended with error 553, line ",
+                   " of BBMgr_Palm_MultiPartition.cpp: Missed Special Feature 'PMP: BootCode Parition MaxBB'\n"}},
         SchemeJob{"182", V21(182), 0, {kPass}},
         SchemeJob{"182 without its partitions",
                   {"Bad block handling type=182"},

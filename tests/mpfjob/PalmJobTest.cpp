@@ -1,0 +1,76 @@
+// Scheme 93 as a whole job on four sockets with different bad blocks: boot code, tokens and
+// OS image each skip their own bad blocks from their partition's start, the reserve areas'
+// image blocks are not programmed, and no other page of a chip is written.
+#include "progver/ProgVerRig.h"
+
+#include <cstring>
+#include <map>
+
+namespace mpfjob {
+namespace {
+
+using progver::PAGE_BYTES;
+using progver::PAGES;
+
+struct PalmSocket {
+    std::set<u32> bad;
+    std::map<u32, u32> places; // logical image block -> physical block
+};
+
+class PalmJob : public progver::ProgVerRig, public ::testing::WithParamInterface<u16> {};
+
+// Boot code 0-3 with reserve 4-5, tokens 6-9 with reserve 10-11, OS image from 12.
+const PalmSocket kSockets[4] = {
+    {{}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {12, 12}, {13, 13}, {14, 14}, {15, 15}}},
+    {{1}, {{0, 0}, {1, 2}, {2, 3}, {3, 4}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {12, 12}, {13, 13}, {14, 14}, {15, 15}}},
+    {{7, 13}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {6, 6}, {7, 8}, {8, 9}, {9, 10}, {12, 12}, {13, 14}, {14, 15}, {15, 16}}},
+    // A bad tokens start counts for the boot code, a bad OS start for the tokens.
+    {{6, 12}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {12, 13}, {13, 14}, {14, 15}, {15, 16}}},
+};
+
+TEST_P(PalmJob, ChipsHoldEachPartitionPastItsBadBlocks)
+{
+    progver::Job j;
+    j.fpga = GetParam();
+    j.scheme = 93;
+    j.blocks = 16;
+    j.settings = {{"PMP: BootCode Parition MaxBB", 2},
+                  {"PMP: Tokens Parition MaxBB", 2},
+                  {"PMP: Tokens Parition Physical Block starts", 6},
+                  {"PMP: OS Image Parition Physical Block starts", 12}};
+    for (int d = 0; d < 4; ++d)
+        j.bad[d] = kSockets[d].bad;
+    ASSERT_TRUE(Start(j));
+
+    ProgramVerifyPowerDown();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+
+    for (int d = 0; d < 4; ++d) {
+        SCOPED_TRACE("DUT " + std::to_string(d));
+        std::map<u32, u32> holds;
+        for (const auto& p : kSockets[d].places)
+            holds[p.second] = p.first;
+        for (u32 b = 0; b < sim::nand::kBlocks; ++b) {
+            for (u32 p = 0; p < PAGES; ++p) {
+                if (!holds.count(b)) {
+                    ASSERT_EQ(0, rig->Chip(d).ProgramCount(b * PAGES + p)) << "block " << b << " page " << p;
+                    continue;
+                }
+                const std::vector<u8> got = ChipPage(d, b, p);
+                ASSERT_EQ(0, std::memcmp(got.data(), ImagePage(holds[b], p), PAGE_BYTES))
+                    << "block " << b << " page " << p << " holds not logical block " << holds[b];
+            }
+        }
+    }
+    ExpectNoViolations();
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, PalmJob, ::testing::Values(u16{0xF117}, u16{progver::FPGA_STANDARD}),
+                         [](const ::testing::TestParamInfo<u16>& i) {
+                             return std::string(i.param == 0xF117 ? "Engine" : "HostDriven");
+                         });
+
+} // namespace
+} // namespace mpfjob
