@@ -74,6 +74,7 @@
 #include "mpf/BBMgr_MarvellMPF.h"
 #include "mpf/BBMgr_NFC_ECC_Multiple_Parition.h"
 #include "mpf/BBMgr_QMP_spBBM.h"
+#include "mpf/BBMgr_MTK_MTD_MP.h"
 #include "mpf/BBMgr_MixedStyleMPF.h"
 #include "mpf/BBMgr_Mixed_MM2012.h"
 #include "mpf/BBMgr_NC_L300_04.h"
@@ -188,6 +189,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {209, "Block 0 Only", &typeid(BBMgr_Block0OnlyType), {}},
         {210, "Datalight FlashFX Pro 4.1", &typeid(BBMgrDatalight_v41), {}},
         {212, "FlashFX Pro 4.1 with OMAP", &typeid(BBMgrDatalight_v41_OMAP), {}},
+        {213, "MTK_MTD_MP", &typeid(BBMgr_MTK_MTD_MP), {}},
         {214, "MTK_MTD_MP", &typeid(BBMgr_TD_HIFFS), {}},
         {215, "Skip with Partition V21 style", &typeid(BBMgr_SkipMPF_V21), {}},
         {217, "Qualcomm Multiple Partition style", &typeid(BBMgr_Skip_MPF_OMAP), {}},
