@@ -118,3 +118,13 @@ void make_ecc_512(const u8* data)
     ecc_gen[1] = Pack(h, kLines1);
     ecc_gen[2] = PackColumns(h);
 }
+
+void SmartMediaEcc21(const u8* data, u8* ecc1, u8* ecc2, u8* ecc3)
+{
+    HammingParity h;
+    h.Compute(data, 256);
+    *ecc1 = static_cast<u8>(~Pack(h, kLines1));
+    *ecc2 = static_cast<u8>(~Pack(h, kLines0));
+    // The column parities complemented as an unsigned byte: a negative value is never shifted.
+    *ecc3 = static_cast<u8>(((~h.cp & 0x3Fu) << 2) | 0x03u);
+}

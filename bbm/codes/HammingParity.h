@@ -45,5 +45,8 @@ void EccGen_S(const u8* data, u8* out);
 // from their least significant byte: [LP7 LP6 LP5 LP4 LP2 LP3 LP0 LP1 | LP15..LP8 |
 // CP5..CP0 LP17 LP16], not complemented, into ecc_gen.
 void make_ecc_512(const u8* data);
+// The SmartMedia code of 256 bytes, complemented: ecc1 = LP15..LP8, ecc2 = LP7..LP0,
+// ecc3 = CP5..CP0 followed by two 1 bits. The order on the flash is the caller's.
+void SmartMediaEcc21(const u8* data, u8* ecc1, u8* ecc2, u8* ecc3);
 
 #endif

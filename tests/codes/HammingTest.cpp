@@ -152,4 +152,48 @@ TEST(Hamming, EvenAndOddTwelveBitWords)
     EXPECT_EQ(h.LP(16), 0u);
 }
 
+// The SmartMedia code of 256 bytes: known vectors, and a flipped bit changes one parity of
+// each of the eleven pairs.
+TEST(Hamming, SmartMediaEcc21Vectors)
+{
+    std::vector<u8> abc(256, 0);
+    abc[0] = 'a';
+    abc[1] = 'b';
+    abc[2] = 'c';
+    std::vector<u8> lastFE(256, 0xFF);
+    lastFE[255] = 0xFE;
+    const struct {
+        const char* what;
+        std::vector<u8> data;
+        std::vector<u8> ecc; // ecc1, ecc2, ecc3
+    } cases[] = {
+        {"erased", Block(0xFF, -1, 0, 256), {0xFF, 0xFF, 0xFF}},
+        {"zeros", Block(0x00, -1, 0, 256), {0xFF, 0xFF, 0xFF}},
+        {"bit 0 of byte 0", Block(0x00, 0, 0, 256), {0xAA, 0xAA, 0xAB}},
+        {"abc", abc, {0xFF, 0xFC, 0xC3}},
+        {"bit 0 of the last byte clear", lastFE, {0x55, 0x55, 0xAB}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<u8> out(3, 0);
+        SmartMediaEcc21(c.data.data(), &out[0], &out[1], &out[2]);
+        EXPECT_EQ(out, c.ecc);
+    }
+    const std::vector<u8> base = abc;
+    u8 e1, e2, e3;
+    SmartMediaEcc21(base.data(), &e1, &e2, &e3);
+    for (const int byte : {0, 77, 255}) {
+        for (const int bit : {0, 3, 7}) {
+            SCOPED_TRACE("byte " + std::to_string(byte) + " bit " + std::to_string(bit));
+            std::vector<u8> d = base;
+            d[static_cast<size_t>(byte)] = static_cast<u8>(d[static_cast<size_t>(byte)] ^ (1u << bit));
+            u8 f1, f2, f3;
+            SmartMediaEcc21(d.data(), &f1, &f2, &f3);
+            const u32 diff = (static_cast<u32>(e1 ^ f1) << 16) | (static_cast<u32>(e2 ^ f2) << 8) | (e3 ^ f3);
+            EXPECT_EQ(__builtin_popcount(diff), 11);
+            EXPECT_EQ((e3 ^ f3) & 0x03, 0);
+        }
+    }
+}
+
 } // namespace
