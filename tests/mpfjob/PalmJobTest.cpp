@@ -3,14 +3,10 @@
 // image blocks are not programmed, and no other page of a chip is written.
 #include "progver/ProgVerRig.h"
 
-#include <cstring>
 #include <map>
 
 namespace mpfjob {
 namespace {
-
-using progver::PAGE_BYTES;
-using progver::PAGES;
 
 struct PalmSocket {
     std::set<u32> bad;
@@ -47,23 +43,8 @@ TEST_P(PalmJob, ChipsHoldEachPartitionPastItsBadBlocks)
         return;
     EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
 
-    for (int d = 0; d < 4; ++d) {
-        SCOPED_TRACE("DUT " + std::to_string(d));
-        std::map<u32, u32> holds;
-        for (const auto& p : kSockets[d].places)
-            holds[p.second] = p.first;
-        for (u32 b = 0; b < sim::nand::kBlocks; ++b) {
-            for (u32 p = 0; p < PAGES; ++p) {
-                if (!holds.count(b)) {
-                    ASSERT_EQ(0, rig->Chip(d).ProgramCount(b * PAGES + p)) << "block " << b << " page " << p;
-                    continue;
-                }
-                const std::vector<u8> got = ChipPage(d, b, p);
-                ASSERT_EQ(0, std::memcmp(got.data(), ImagePage(holds[b], p), PAGE_BYTES))
-                    << "block " << b << " page " << p << " holds not logical block " << holds[b];
-            }
-        }
-    }
+    for (int d = 0; d < 4; ++d)
+        ExpectOnlyPlaced(d, kSockets[d].places);
     ExpectNoViolations();
 }
 

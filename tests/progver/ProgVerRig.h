@@ -211,6 +211,28 @@ struct ProgVerRig : coretest::CoreRig {
         }
     }
 
+    // DUT d holds, at every block of `places` (logical image block -> physical block), that
+    // image block page for page, and no page programmed anywhere else.
+    void ExpectOnlyPlaced(int d, const std::map<u32, u32>& places)
+    {
+        SCOPED_TRACE("DUT " + std::to_string(d));
+        std::map<u32, u32> holds;
+        for (const auto& p : places)
+            holds[p.second] = p.first;
+        for (u32 b = 0; b < sim::nand::kBlocks; ++b) {
+            const auto it = holds.find(b);
+            for (u32 p = 0; p < PAGES; ++p) {
+                if (it == holds.end()) {
+                    ASSERT_EQ(0, rig->Chip(d).ProgramCount(b * PAGES + p)) << "block " << b << " page " << p;
+                    continue;
+                }
+                const std::vector<u8> got = ChipPage(d, b, p);
+                ASSERT_EQ(0, std::memcmp(got.data(), ImagePage(it->second, p), PAGE_BYTES))
+                    << "block " << b << " page " << p << " holds not logical block " << it->second;
+            }
+        }
+    }
+
     // Bits flipped on every read of a page, at seeded places within [column, column + span).
     void FlipBits(int d, u32 block, u32 page, u32 bits, u32 column = 16, u32 span = 64)
     {
