@@ -16,8 +16,13 @@ BadBlockMgr* BBMgr_QualcommEFS::Construct(BB_SCHEME_PARAMS* p)
     return new (ALIGNED_BUF_POOL) BBMgr_QualcommEFS(BB_SCHEME_ARGS(p), 0);
 }
 
-BBMgr_QualcommEFS::BBMgr_QualcommEFS(BB_SCHEME_CTOR_PARAMS) : BBMgr_Qualcomm(BB_SCHEME_CTOR_ARGS)
+BBMgr_QualcommEFS::BBMgr_QualcommEFS(BB_SCHEME_CTOR_PARAMS) : BBMgr_QualcommEFS(BB_SCHEME_CTOR_ARGS, "BBMgr_QualcommEFS")
 {
+}
+
+BBMgr_QualcommEFS::BBMgr_QualcommEFS(BB_SCHEME_CTOR_PARAMS, const char* className) : BBMgr_Qualcomm(BB_SCHEME_CTOR_ARGS)
+{
+    m_className_p = className;
     m_ImageFSStartBlock = 1023;
     m_DeviceFSStartBlock = 1023;
     m_CodePartitionSize = 900;
@@ -32,7 +37,7 @@ BBMgr_QualcommEFS::BBMgr_QualcommEFS(BB_SCHEME_CTOR_PARAMS) : BBMgr_Qualcomm(BB_
 
 BBMgr_QualcommEFS::~BBMgr_QualcommEFS()
 {
-    ose::dbgprintf("BBMgr_QualcommEFS: dtor\n");
+    ose::dbgprintf("%s: dtor\n", m_className_p);
     BlockMapsFree(m_BlockMap_p);
 }
 
@@ -62,21 +67,9 @@ bool BBMgr_QualcommEFS::BadBlocksReadNotify()
     bool refused = BadBlockMgr::BadBlocksReadNotify();
     if (refused)
         return refused;
-    for (u32 d = 0; d < BB_MAX_DUTS; d++) {
-        const int socket = static_cast<int>(SocketLabel(d));
-        const u32 belowFS = m_DeviceFSStartBlock ? ListedBadBlocksCount(d, 0, m_DeviceFSStartBlock - 1) : 0;
-        bool answered = true;
-        if (ListedBadBlocksCount(d, m_DeviceFSStartBlock, m_DeviceFSStartBlock))
-            answered = SocketReject(d, REJECT_EACH, 0, "Device FS Start block is bad on DUT %d.", socket);
-        else if (belowFS > m_FSPadding)
-            // Longer than an event-log line: it is posted as two.
-            answered = SocketReject(d, REJECT_EACH, 0,
-                                    "There are too many bad blocks before the FS start on the device need:%d blocks "
-                                    "of padding on DUT%d \n",
-                                    static_cast<int>(m_FSPadding), socket);
-        if (!answered)
+    for (u32 d = 0; d < BB_MAX_DUTS; d++)
+        if (!DutCheck(d))
             refused = true;
-    }
     if (!refused) {
         MapBlocks();
         refused = m_bMapReportRefused;
@@ -84,32 +77,65 @@ bool BBMgr_QualcommEFS::BadBlocksReadNotify()
     return refused;
 }
 
+bool BBMgr_QualcommEFS::DutCheck(u32 d)
+{
+    const int socket = static_cast<int>(SocketLabel(d));
+    const u32 belowFS = m_DeviceFSStartBlock ? ListedBadBlocksCount(d, 0, m_DeviceFSStartBlock - 1) : 0;
+    if (ListedBadBlocksCount(d, m_DeviceFSStartBlock, m_DeviceFSStartBlock))
+        return SocketReject(d, REJECT_EACH, 0, "Device FS Start block is bad on DUT %d.", socket);
+    if (belowFS > m_FSPadding)
+        return PaddingShortReject(d, m_FSPadding);
+    return true;
+}
+
+bool BBMgr_QualcommEFS::PaddingShortReject(u32 d, u32 blocks)
+{
+    // Longer than an event-log line: it is posted as two.
+    return SocketReject(d, REJECT_EACH, 0,
+                        "There are too many bad blocks before the FS start on the device need:%d blocks of padding "
+                        "on DUT%d \n",
+                        static_cast<int>(blocks), static_cast<int>(SocketLabel(d)));
+}
+
 void BBMgr_QualcommEFS::MapBlocks()
 {
     const u32 code = m_CodePartitionSize;
-    const u32 efsFirst = code > m_ImageFSStartBlock ? code : m_ImageFSStartBlock;
+    const u32 efsFirst = EfsFirstLogical();
     const u32 count = NumBlocksProgGet();
     m_bMapReportRefused = false;
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
         u32* map = m_BlockMap_p[d];
         if (!map)
             continue;
-        // Padding and everything past the blocks the algorithm walks have no place.
+        // What is not placed, and everything past the blocks the algorithm walks, has no place.
         BlockMapClear(map);
         if (code > 0)
             SkipWalk(d, 0, code - 1, 0, map);
+        PaddingPlace(d, map);
         if (efsFirst < count)
             SkipWalk(d, efsFirst, count - 1, m_DeviceFSStartBlock, map);
-        // Each region is a skip of its own: when this socket's bad blocks push an image block
-        // that the algorithm programs past the device, the socket cannot hold the image. A
-        // socket the checks above failed already is not reported again.
-        bool pastEnd = false;
-        for (u32 l = 0; l < count && l < m_dev_blocks && !pastEnd; l++)
-            pastEnd = (l < code || l >= efsFirst) && map[l] == BB_NO_BLOCK;
-        if (pastEnd && !SocketReject(d, REJECT_ONCE, 0, "EFS layout runs past the device end on DUT%d",
-                                     static_cast<int>(SocketLabel(d))))
+        if (!PastEndCheck(d, efsFirst))
             m_bMapReportRefused = true;
     }
+}
+
+u32 BBMgr_QualcommEFS::EfsFirstLogical()
+{
+    return m_CodePartitionSize > m_ImageFSStartBlock ? m_CodePartitionSize : m_ImageFSStartBlock;
+}
+
+bool BBMgr_QualcommEFS::PastEndCheck(u32 d, u32 efsFirst)
+{
+    // Each region is a skip of its own: when this socket's bad blocks push an image block that
+    // the algorithm programs past the device, the socket cannot hold the image. A socket the
+    // checks before the maps failed already is not reported again.
+    const u32* map = m_BlockMap_p[d];
+    const u32 count = NumBlocksProgGet();
+    bool pastEnd = false;
+    for (u32 l = 0; map && l < count && l < m_dev_blocks && !pastEnd; l++)
+        pastEnd = (l < m_CodePartitionSize || l >= efsFirst) && map[l] == BB_NO_BLOCK;
+    return !pastEnd || SocketReject(d, REJECT_ONCE, 0, "EFS layout runs past the device end on DUT%d",
+                                    static_cast<int>(SocketLabel(d)));
 }
 
 void BBMgr_QualcommEFS::BlockNumTranslate(u32 logical, u32* phys)

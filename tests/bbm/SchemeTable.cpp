@@ -81,9 +81,11 @@
 #include "mpf/BBMgr_Palm_MultiPartition.h"
 #include "mpf/BBMgr_QMP_BRCM_ECC.h"
 #include "mpf/BBMgr_QMP_v21_En_with_BB_Limitation.h"
+#include "mpf/BBMgr_Qualcomm6280EFS.h"
 #include "mpf/BBMgr_QualcommMPF_21_FX4.h"
 #include "mpf/BBMgr_QualcommMPF_21_MaxBB.h"
 #include "mpf/BBMgr_QualcommMultiFormat_21.h"
+#include "mpf/BBMgr_QualcommSkipEFS.h"
 #include "mpf/BBMgr_SkipMPF_MLC.h"
 #include "mpf/BBMgr_Skip_BCH4.h"
 #include "mpf/BBMgr_Skip_MPF_OMAP.h"
@@ -139,9 +141,11 @@ const std::vector<SchemeRow>& SchemeRows()
         {23, "Thales Navigation Skip", &typeid(BBMgr_Thales_Nav_Skip), {}},
         {26, "Qualcomm Multiple Partition style", &typeid(BBMgr_QualcommMPF), {}},
         {39, "Skip PalmOne", &typeid(BBMgr_Skip_PalmOne), {}},
+        {43, "Qualcomm MSM EFS Skip", &typeid(BBMgr_QualcommSkipEFS), {}},
         {51, "Voicemate2", &typeid(BBMgr_Voicemate2), {}},
         {53, "Techsonic Mode4 style", &typeid(BBMgr_MODE4), {}},
         {54, "1000 Logical Block Skip 2.0", &typeid(BBMgr_2_1000_LogBlock_Skip), {}},
+        {56, "Qualcomm MSM6280 EFS style", &typeid(BBMgr_Qualcomm6280EFS), {}},
         {60, "Skip with Specail Bad Block Mark", &typeid(BBMgr_Skip_BBMark), {}},
         {65, "Voicemate2", &typeid(BBMgr_Voicemate2_1), {}},
         {66, "Skip with Partition style", &typeid(BBMgr_SkipMPF), {}},

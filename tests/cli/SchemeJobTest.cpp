@@ -282,6 +282,24 @@ std::vector<SchemeJob> SchemeJobs()
                   2,
                   {"Initialize ended with error 553, line ",
                    " of BBMgr_Palm_MultiPartition.cpp: Missed Special Feature 'PMP: BootCode Parition MaxBB'\n"}},
+        // The EFS layouts' settings are optional: by default the image's four blocks are code.
+        SchemeJob{"56", {"Bad block handling type=56"}, 0, {kPass}},
+        SchemeJob{"56 with its EFS device start below the image's",
+                  {"Bad block handling type=56", "EFS: Image Start block=1000", "EFS: Device Start block=999"},
+                  2,
+                  {"Initialize ended with error 553, line 129 of BBMgr_QualcommEFS.cpp: Device FS start is less than "
+                   "the Image FS start.\n"}},
+        SchemeJob{"43", {"Bad block handling type=43"}, 0, {kPass}},
+        SchemeJob{"43 with a small code region and padding",
+                  {"Bad block handling type=43", "EFS: Boot/Code Partition Size=2", "EFS: Device Start block=4",
+                   "EFS: Image Start block=3"},
+                  0,
+                  {kPass}},
+        SchemeJob{"43 with its EFS device start below the image's",
+                  {"Bad block handling type=43", "EFS: Image Start block=1000", "EFS: Device Start block=999"},
+                  2,
+                  {"Initialize ended with error 553, line 129 of BBMgr_QualcommEFS.cpp: Device FS start is less than "
+                   "the Image FS start.\n"}},
         // Partition 0 holds the image's four blocks from block 0.
         SchemeJob{"213",
                   {"Bad block handling type=213", "Partition 0 Physical Start=0", "Partition 0 Data Size=524288"},

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -778,7 +779,57 @@ inline std::vector<LayoutCase> BaseLayoutCases()
          {"Device FS Start block is bad on DUT 2."},
          false,
          {}},
+        // --- 56: scheme 9's layout, all of a socket's bad blocks within the padding ---------
+        // The padding holds four: four bad blocks anywhere pass, five anywhere fail the socket;
+        // a bad EFS device start is passed over.
+        {"56: as many bad blocks as the padding passes, one more fails the socket wherever they lie",
+         56,
+         {{"EFS: Boot/Code Partition Size", 4}, {"EFS: Device Start block", 8}, {"EFS: Image Start block", 6}},
+         {{1, 9, 10, 700}, {1, 2, 3, 4, 900}, {8}, {500, 600, 700, 800, 900}},
+         {{0, 4}, {6, 1018}},
+         {{{0, 1, 0}, {1, 3, 2}, {6, 1, 8}, {7, 689, 11}, {696, 308, 701}},
+          {{0, 1, 0}, {1, 3, 5}, {6, 892, 8}, {898, 106, 901}},
+          {{0, 4, 0}, {6, 998, 9}},
+          {{0, 4, 0}, {6, 492, 8}, {498, 99, 501}, {597, 99, 601}, {696, 99, 701}, {795, 99, 801}, {894, 110, 901}}},
+         0,
+         0xA,
+         {"Reserved block array too small, need:5 blocks on DUT3 \n",
+          "Reserved block array too small, need:5 blocks on DUT1 \n"},
+         false,
+         {}},
+        // --- 43: scheme 9's layout with its padding placed, the device start not checked ----
+        // The padding holds four bad blocks up to the EFS device start, that one included; a
+        // bad device start moves the EFS region up a block.
+        {"43: bad blocks up to the EFS device start against the padding, a bad device start passes",
+         43,
+         {{"EFS: Boot/Code Partition Size", 4}, {"EFS: Device Start block", 8}, {"EFS: Image Start block", 6}},
+         {{1, 2}, {8}, {1, 2, 3, 5}, {2, 3, 5, 7, 8}},
+         {{0, 4}, {6, 1018}},
+         {{{0, 1, 0}, {1, 3, 3}, {6, 998, 8}},
+          {{0, 4, 0}, {6, 998, 9}},
+          {{0, 1, 0}, {1, 1, 4}, {2, 2, 6}, {6, 998, 8}},
+          {{0, 2, 0}, {2, 1, 4}, {3, 1, 6}, {6, 998, 9}}},
+         0,
+         0x8,
+         {"There are too many bad blocks before the FS start on the device need:5 blocks of padd",
+          "ing on DUT1 \n"},
+         false,
+         {}},
     };
+    // Scheme 9's rows that schemes 56 and 43 lay out alike.
+    for (const char* what : {"the defaults", "bad blocks pushing one socket's EFS region past the device"}) {
+        const auto nine = std::find_if(rows.begin(), rows.end(),
+                                       [what](const LayoutCase& c) { return c.what == std::string("9: ") + what; });
+        if (nine == rows.end())
+            throw std::logic_error(std::string("no row 9: ") + what);
+        const LayoutCase row = *nine; // the rows grow below
+        for (u32 id : {56u, 43u}) {
+            LayoutCase c = row;
+            c.id = id;
+            c.what = std::to_string(id) + ": " + what;
+            rows.push_back(c);
+        }
+    }
     const std::vector<LayoutCase> family = FamilyLayoutCases();
     rows.insert(rows.end(), family.begin(), family.end());
     return rows;

@@ -78,6 +78,8 @@ TEST_F(Layouts, SelectionCommits)
         {116, Parts16({{0, 9, 10}}), 1},
         {115, Parts21({{0, 9, 10}}, 0), 1},
         {9, {}, 0},
+        {56, {}, 0},
+        {43, {}, 0},
         {66, SmpBlocks({{0, 9, 10}, {20, 29, 5}}), 1},
         {215, SmpBlocks({{0, 9, 10}}), 1},
         {120, SmpBlocks({{0, 9, 5}, {20, 29, 5}}), 1},
@@ -95,6 +97,29 @@ TEST_F(Layouts, SelectionCommits)
         scheme = nullptr;
         for (const auto& s : c.settings)
             host.RemoveSetting(s.first);
+    }
+}
+
+// Scheme 43 places its padding too: after the code region's last block, on the good blocks
+// below the EFS device start. A padding block pushed as far has no place. The padding keeps
+// out of the selection, as in scheme 9.
+TEST_F(Layouts, Efs43PlacesThePaddingBelowTheDeviceStart)
+{
+    const u32 N = NO_BLOCK;
+    const Settings s = {{"EFS: Boot/Code Partition Size", 4}, {"EFS: Device Start block", 8},
+                        {"EFS: Image Start block", 8}};
+    const BlockList bad[4] = {{9}, {1, 2}, {5}, {1, 2, 3, 4}};
+    const std::vector<u32> padding[4] = {{4, 5, 6, 7}, {6, 7, N, N}, {4, 6, 7, N}, {N, N, N, N}};
+    ASSERT_NE(Start(43, s), nullptr);
+    const std::vector<u32> selected = Selected();
+    for (u32 l = 4; l < 8; l++)
+        EXPECT_FALSE(std::binary_search(selected.begin(), selected.end(), l)) << "padding block " << l;
+    EXPECT_FALSE(PowerUpReports(scheme, bad));
+    EXPECT_EQ(FailedDuts(), 0);
+    for (int d = 0; d < 4; d++) {
+        const std::vector<u32> map = Map(d);
+        EXPECT_EQ(std::vector<u32>(map.begin() + 4, map.begin() + 8), padding[d]) << "DUT " << d;
+        EXPECT_EQ(map[9], d == 0 ? 10u : 9u) << "DUT " << d;
     }
 }
 

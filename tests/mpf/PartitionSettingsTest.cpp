@@ -208,6 +208,16 @@ std::vector<ErrorCase> InitializeErrors()
          0, 0, 553, 0, efs, Unexpected("EFS: Boot/Code Partition Size")},
         {"9 code region larger than the device", 9, {{"EFS: Boot/Code Partition Size", 1025}}, {}, 0, 0, 553, 0, efs,
          Unexpected("EFS: Boot/Code Partition Size")},
+        // 56 and 43: scheme 9's settings and checks
+        {"56 image FS start above the device FS start", 56,
+         {{"EFS: Image Start block", 1000}, {"EFS: Device Start block", 999}}, {}, 0, 0, 553, 129, efs,
+         "Device FS start is less than the Image FS start."},
+        {"43 image FS start above the device FS start", 43,
+         {{"EFS: Image Start block", 1000}, {"EFS: Device Start block", 999}}, {}, 0, 0, 553, 129, efs,
+         "Device FS start is less than the Image FS start."},
+        {"43 code region past the EFS device start", 43,
+         {{"EFS: Boot/Code Partition Size", 951}, {"EFS: Device Start block", 950}, {"EFS: Image Start block", 900}}, {},
+         0, 0, 553, 0, efs, Unexpected("EFS: Boot/Code Partition Size")},
         // 66
         {"66 missing count", 66, twoSmp, {"SMP Partition Number"}, 0, 0, 553, 271, smp,
          "Missing parameter: SMP Partition Number"},
@@ -302,7 +312,7 @@ void ExpectRaised(const sim::HostError& e, const ErrorCase& c)
 Settings OnePartition(u32 id)
 {
     switch (id) {
-    case 9: case 203: return {};
+    case 9: case 56: case 43: case 203: return {};
     case 115: case 182: case 298: case 306: return Parts21({{0, 99, 90}}, 0);
     case 316: return Parts21({{0, 99, 90}}, 0) + Attributes({5});
     case 66: case 120: case 149: case 215: return SmpBlocks({{0, 99, 90}});
@@ -493,7 +503,7 @@ TEST_F(Settings_, NfcZeroFillAndAllocations)
 TEST_F(Settings_, LayoutsWithoutASpecialMark)
 {
     host.SetImage(std::vector<u8>(64 * 2112, 0x5A));
-    for (u32 id : {9u, 120u, 149u, 203u}) {
+    for (u32 id : {9u, 56u, 43u, 120u, 149u, 203u}) {
         SCOPED_TRACE(id);
         const Settings s = OnePartition(id);
         ASSERT_NE(Start(id, s), nullptr);
@@ -536,7 +546,7 @@ TEST_F(Settings_, BlocksWalked)
         u32 imgBlocks;
         u32 walked;
     } cases[] = {
-        {26, 1024, 1024}, {26, 900, 1024}, {115, 900, 1024}, {116, 900, 1024}, {9, 1024, 1004}, {9, 900, 900},
+        {26, 1024, 1024}, {26, 900, 1024}, {115, 900, 1024}, {116, 900, 1024}, {9, 1024, 1004}, {9, 900, 900}, {56, 1024, 1004}, {43, 1024, 1004},
         {66, 900, 1024},  {215, 900, 1024}, {120, 900, 1024}, {149, 900, 1024}, {114, 900, 1024}, {203, 1024, 1024},
         {203, 900, 900},
     };
@@ -558,7 +568,7 @@ TEST_F(Settings_, BlocksWalked)
 TEST_F(Settings_, EachFailedHostAllocationIsRefused)
 {
     host.SetImage(std::vector<u8>(64 * 2112, 0x5A));
-    for (u32 id : {26u, 115u, 116u, 9u, 182u, 298u, 306u, 316u, 66u, 215u, 120u, 149u, 203u}) {
+    for (u32 id : {26u, 115u, 116u, 9u, 56u, 43u, 182u, 298u, 306u, 316u, 66u, 215u, 120u, 149u, 203u}) {
         const Settings s = OnePartition(id);
         AllocationFailuresRefused(id, s);
         Clear(s);

@@ -37,11 +37,12 @@ struct JobCase {
                                   // byte 0 of page 1, found by the scheme's page check
     std::vector<PageRun> erased;  // image pages made all 0xFF that the sockets placing them
                                   // program as any other
+    bool eraseBetween;            // programmed once, erased, then programmed and verified
 };
 
 JobCase Job(const std::string& layout, u32 blocks, const char* variant = "", u16 fpga = 0xF117, u32 alias = 0)
 {
-    return JobCase{layout, variant, blocks, fpga, alias, {}, {}, {}, false, false, {}};
+    return JobCase{layout, variant, blocks, fpga, alias, {}, {}, {}, false, false, {}, false};
 }
 
 JobCase With(JobCase c, std::vector<PageRun> blank, std::vector<PageRun> leftOut, std::vector<u32> markUnits = {})
@@ -67,6 +68,12 @@ JobCase WithMainMarks(JobCase c)
 JobCase WithZeroFill(JobCase c)
 {
     c.zeroFill = true;
+    return c;
+}
+
+JobCase EraseBetween(JobCase c)
+{
+    c.eraseBetween = true;
     return c;
 }
 
@@ -190,6 +197,17 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
     EXPECT_EQ(c->rejected, FailedDuts());
     const std::vector<std::string> rejected = FailureList();
 
+    if (jc.eraseBetween) {
+        // Every block a socket holds is erased again before it is programmed a second time:
+        // the chips report any page programmed twice without an erase.
+        sim::CallResult r = Program();
+        ASSERT_FALSE(r.raised) << r.error.text;
+        ASSERT_EQ(0, r.result);
+        Host().SetOperation(2);
+        r = Run("Erase", [this] { return alg->Erase(); });
+        ASSERT_FALSE(r.raised) << r.error.text;
+        ASSERT_EQ(0, r.result);
+    }
     ProgramVerifyPowerDown();
     if (HasFatalFailure())
         return;
@@ -217,11 +235,11 @@ TEST_P(PartitionJob, ChipsHoldEachPartitionWhereTheLayoutSays)
             zeroFilled.insert(c->bad[d].begin(), c->bad[d].end());
         ExpectChip(d, holds, notProgrammed, zeroFilled);
     }
-    // The EFS layout leaves its padding's deselection uncommitted, and scheme 105 commits
+    // The EFS layouts leave its padding's deselection uncommitted, and scheme 105 commits
     // nothing. The blocks they deselect have no place on any socket, so the chips come out the
     // same whether the host takes the changes or not.
     std::vector<std::string> violations = Host().Violations();
-    if (c->id == 9 || c->id == 105)
+    if (c->id == 9 || c->id == 56 || c->id == 43 || c->id == 105)
         violations.erase(std::remove_if(violations.begin(), violations.end(),
                                         [](const std::string& v) {
                                             return v.rfind("Initialize returned with ", 0) == 0 &&
@@ -253,6 +271,8 @@ const char kInPlace182[] =
     "182: partition 0 in place up to its End block, a bad block there left out; the others skip";
 const char kBlock7182[] = "182: block 7 bad fails the socket once for each partition from 1 on";
 const char kEfs9[] = "9: a small code region and padding, the EFS device start bad on one socket";
+const char kEfs56[] = "56: as many bad blocks as the padding passes, one more fails the socket wherever they lie";
+const char kEfs43[] = "43: bad blocks up to the EFS device start against the padding, a bad device start passes";
 const char kGap66[] = "66: a gap between two partitions, exactly the spare blocks bad, one more drops the socket";
 const char kPairs215[] = "215: a bad pair, a bad half of a pair and a bad block after the range";
 const char kPairLoss215[] = "215: the blocks the pairs lose count against the spare blocks";
@@ -285,6 +305,11 @@ std::vector<JobCase> JobCases()
         Job(kXor86, 46),
         Job(kTooMany116, 50),
         Job(kEfs9, 12),
+        Job(kEfs56, 12),
+        Job(kEfs43, 12),
+        // Bad blocks push a socket's code region into the blocks numbered as the padding: the
+        // erase takes those too.
+        EraseBetween(Job(kEfs43, 12, "EraseBetween")),
         Job(kLimit298, 36),
         Job(kBoth298, 19),
         Job(kFlag306, 19),
