@@ -88,6 +88,7 @@
 #include "mpf/BBMgr_QualcommSkipEFS.h"
 #include "mpf/BBMgr_SkipMPF_MLC.h"
 #include "mpf/BBMgr_Skip_BCH4.h"
+#include "mpf/BBMgr_Skip_ECC_BL.h"
 #include "mpf/BBMgr_Skip_MPF_OMAP.h"
 #include "mpf/BBMgr_Skip_MixedECC.h"
 #include "mpf/BBMgr_Skip_With_3ByteSAMECC.h"
@@ -220,6 +221,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {257, "MPF IECC", &typeid(BBMgr_MPF_IECC), {}},
         {259, "Skip with mixed ECC", &typeid(BBMgr_Skip_MixedECC), {}},
         {260, "H4XX UBIFS Style", &typeid(BBMgr_H4XX_UBIFS), {}},
+        {261, "Skip ECC BL", &typeid(BBMgr_Skip_ECC_BL), {}},
         {265, "BBM_Visteon", &typeid(BBMgr_Visteon), {}},
         {266, "QMP v2.1 Enhance", &typeid(BBMgr_QualcommMPF_21), {}},
         {267, "Skip Avaya", &typeid(BBMgr_Skip_Avaya), {}},

@@ -685,11 +685,18 @@ std::vector<SchemeJob> SchemeJobs()
         {86, "QMP", "BBMgr_BH200_Broadcom.cpp"}, {219, "QMP", "BBMgr_QualcommMPF.cpp"},
         {308, "QMP", "BBMgr_SONY_MPF_BBT2.cpp"},
         {265, "QMP", "BBMgr_Visteon.cpp", 256},  {276, "QMP", "BBMgr_Visteon_UBI.cpp", 256},
+        {261, "QMP", "BBMgr_Skip_ECC_BL.cpp"},
     };
     for (const auto& f : family) {
         const std::string id = std::to_string(f.id);
         jobs.push_back(
             SchemeJob{id + " with its partitions", FamilySets(f.id, f.prefix, f.partitions), 0, {kPass}});
+        // 261's boot page replaces the image's page 0, and its first code stands where the
+        // chip's bad-block mark is read.
+        if (f.id == 261) {
+            jobs.back().sets.push_back("Check BB Marker In DataFile=0");
+            jobs.back().erased = {0};
+        }
         // Their patterns take a block as bad only where every one of its positions holds
         // the mark, which a mark at spare byte 0 alone does not.
         if (f.id == 105 || f.id == 136)

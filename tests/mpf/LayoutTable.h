@@ -858,6 +858,7 @@ inline const std::vector<FamilyMember>& FamilyMembers()
         {259, "QMP", kShortSkt, false}, {311, "QMP", kShortSkt, false}, {105, "QMP", kShortDut, true},
         {136, "IMP", kShortDut, false}, {283, "MMP", kShortSkt, false}, {231, "QMP", kShortSkt, false},
         {265, "QMP", kShortSkt, false, 256}, {276, "QMP", kShortSkt, false, 256, true},
+        {261, "QMP", kShortSkt, false},
     };
     return members;
 }

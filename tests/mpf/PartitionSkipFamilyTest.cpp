@@ -24,6 +24,7 @@ std::string FileOf(u32 id)
         {105, "BBMgr_Marvell.cpp"},       {136, "BBMgr_InfinionMPF.cpp"},
         {283, "BBMgr_MarvellMPF.cpp"},    {231, "BBMgr_QualcommMPF.cpp"},
         {265, "BBMgr_Visteon.cpp"},       {276, "BBMgr_Visteon_UBI.cpp"},
+        {261, "BBMgr_Skip_ECC_BL.cpp"},
     };
     return files.at(id);
 }
@@ -90,7 +91,7 @@ std::vector<FamilyError> FamilyErrors()
                             0, "Missing parameter: " + Name(id, m.partitions, "Length")});
     }
     // The mark settings may name any position before the pattern's end.
-    for (u32 id : {221u, 190u, 153u, 217u, 154u, 295u, 259u, 231u, 265u, 276u}) {
+    for (u32 id : {221u, 190u, 153u, 217u, 154u, 295u, 259u, 231u, 265u, 276u, 261u}) {
         const std::string at = std::to_string(id) + " ";
         rows.push_back({at + "mark offset on the pattern's end", id,
                         OnePart(id) + valid + Settings{{"Bad Block Marker Offset", 63}}, {}, 0, 0, 0,
@@ -109,6 +110,12 @@ std::vector<FamilyError> FamilyErrors()
     for (u32 id : {221u, 190u, 153u, 217u, 154u, 295u, 259u, 105u, 136u, 283u, 231u, 265u, 276u})
         rows.push_back({std::to_string(id) + " 32-bit bus", id, OnePart(id), {}, 32, 512, 16,
                         "device data width specified niether 16 nor 8!?"});
+    // Scheme 261's boot page is defined for this geometry only.
+    for (const auto& g : {std::vector<u32>{16, 1024, 32}, std::vector<u32>{8, 512, 16}, std::vector<u32>{8, 4096, 128},
+                          std::vector<u32>{32, 512, 16}})
+        rows.push_back({"261 bus of " + std::to_string(g[0]) + " bits, main area of " + std::to_string(g[1]) + " words",
+                        261, OnePart(261), {}, static_cast<u8>(g[0]), g[1], g[2],
+                        "Skip ECC BL needs a x8 device with 2048-byte pages and 32 spare bytes or more"});
     // The page counts are read for the used partitions from the fifth on.
     std::vector<Part> six;
     for (u32 i = 0; i < 6; i++)
@@ -212,6 +219,7 @@ std::vector<FamilyMarks> FamilyMarkRows()
     // Built, not offered, and not handed out.
     rows.push_back({"259 this device", 259, OnePart(259), 8, 2048, 64, false, false, {}, 0});
     rows.push_back({"311 this device", 311, OnePart(311), 8, 2048, 64, false, false, {}, 0});
+    rows.push_back({"261 this device", 261, OnePart(261), 8, 2048, 64, false, false, {}, 0});
     rows.push_back({"311 x16 small page", 311, OnePart(311), 16, 256, 8, false, false, {}, 0});
     // Fixed codes, no mark settings read.
     rows.push_back({"105 this device", 105, OnePart(105) + valid + Settings{{"Bad Block Marker Offset", 3}}, 8, 2048, 64,
@@ -331,6 +339,7 @@ TEST_F(Family, DebugLinesNameTheClass)
         {231, "BBMgr_QMP_BRCM_ECC Destruct()\nBBMgr_QualcommMPF: dtor\nBBMgr_Qualcomm: dtor\n"},
         {265, "BBMgr_Visteon: dtor\nBBMgr_Qualcomm: dtor\n"},
         {276, "BBMgr_Visteon_UBI: dtor\nBBMgr_Qualcomm: dtor\n"},
+        {261, "BBMgr_Skip_ECC_BL: dtor\nBBMgr_Qualcomm: dtor\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -334,6 +334,9 @@ std::vector<JobCase> JobCases()
         WithErased(Job(kUbi276, 30), {{28, 0, 64}, {29, 0, 64}}),
     };
     for (const mpf::FamilyMember& m : mpf::FamilyMembers()) {
+        // Its boot page is the socket's own: its job is SkipEccBlJobTest's.
+        if (m.id == 261)
+            continue;
         JobCase j = Job(mpf::FamilyWhat(m.id, kFamilySmall), 20);
         if (m.id == 153)
             j = With(j, {{1, 5, 1}, {9, 0, 1}, {17, 63, 1}, {19, 0, 64}}, {});
