@@ -9,6 +9,8 @@
 #include "skip/BBMgr_Skip_Partition_Table.h"
 #include "skip/BBMgr_Skip_SNS.h"
 
+#include "BenchData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,23 +18,12 @@
 
 namespace {
 
-std::vector<u8> Page(u32 bytes)
-{
-    std::vector<u8> p(bytes);
-    u32 x = 2048;
-    for (u8& b : p) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<u8>(x >> 16);
-    }
-    return p;
-}
-
 // Parity of every sector of a page with one BCH code; sector bytes and parity per sector.
 void BchPage(benchmark::State& state, const BchCode_T& code, u32 sector)
 {
     std::vector<u64> table(BchTableWords(code.field.m * code.t));
     const BchEncoder bch(code, table.data(), static_cast<u32>(table.size() * sizeof(u64)));
-    const std::vector<u8> page = Page(2048);
+    const std::vector<u8> page = BenchPage(2048);
     u8 parity[8][kBchMaxParityBits / 8];
     for (auto _ : state) {
         for (u32 s = 0; s < 2048 / sector; s++)
@@ -81,7 +72,7 @@ BENCHMARK(BchPage16Rom);
 // three spare bytes, 267's header quarters, 269's two 1 KB sectors regenerated.
 void PartitionTableEccPage(benchmark::State& state)
 {
-    const std::vector<u8> page = Page(2048 + 64);
+    const std::vector<u8> page = BenchPage(2048 + 64);
     u8 message[4][515], ecc[4][13];
     for (u32 s = 0; s < 4; s++) {
         std::copy(&page[512 * s], &page[512 * s] + 512, message[s]);
@@ -98,7 +89,7 @@ BENCHMARK(PartitionTableEccPage);
 
 void AvayaHeaderEccPage(benchmark::State& state)
 {
-    const std::vector<u8> page = Page(2048);
+    const std::vector<u8> page = BenchPage(2048);
     u8 parity[4][13];
     for (auto _ : state) {
         for (u32 s = 0; s < 4; s++)
@@ -111,7 +102,7 @@ BENCHMARK(AvayaHeaderEccPage);
 
 void SnsRegeneratedPage(benchmark::State& state)
 {
-    std::vector<u8> page = Page(2 * 1056);
+    std::vector<u8> page = BenchPage(2 * 1056);
     for (auto _ : state) {
         BBMgr_Skip_SNS::SetSpareAreaValues(page.data(), 2);
         benchmark::DoNotOptimize(page.data());
@@ -124,7 +115,7 @@ BENCHMARK(SnsRegeneratedPage);
 void RsMapPage(benchmark::State& state)
 {
     const ReedSolomonECC rs;
-    const std::vector<u8> page = Page(2048);
+    const std::vector<u8> page = BenchPage(2048);
     u8 parity[4][10];
     for (auto _ : state) {
         for (u32 s = 0; s < 4; s++)
@@ -138,7 +129,7 @@ BENCHMARK(RsMapPage);
 // GF(2^9), 519 complemented bytes as a 9-bit stream per sub-page: the controllers' code.
 void RsSubPage9(benchmark::State& state)
 {
-    const std::vector<u8> page = Page(4 * 528);
+    const std::vector<u8> page = BenchPage(4 * 528);
     u8 spare[4][16];
     for (auto _ : state) {
         for (u32 s = 0; s < 4; s++)
@@ -153,7 +144,7 @@ BENCHMARK(RsSubPage9);
 void CrcPage(benchmark::State& state, const CrcParams_T& params)
 {
     const CrcEngine engine(params);
-    const std::vector<u8> page = Page(2048);
+    const std::vector<u8> page = BenchPage(2048);
     for (auto _ : state) {
         u32 crc = engine.Compute(page.data(), 2048);
         benchmark::DoNotOptimize(crc);

@@ -2,6 +2,8 @@
 // its four 512-byte sectors.
 #include "ffx-mtk/DclEccGenerate.h"
 
+#include "BenchData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,12 +12,7 @@ namespace {
 
 void BM_DclEccPage(benchmark::State& state)
 {
-    std::vector<u8> page(2048);
-    u32 x = 11;
-    for (u8& b : page) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<u8>(x >> 16);
-    }
+    const std::vector<u8> page = BenchPage(2048, 11);
     u8 ecc[4 * DCL_ECC_CODE_BYTES];
     for (auto _ : state) {
         for (u32 k = 0; k < 4; k++)

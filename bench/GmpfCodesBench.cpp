@@ -3,27 +3,18 @@
 #include "gmpf/GmpfSectorEcc.h"
 #include "gmpf/ImxHammingEcc.h"
 
+#include "BenchData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace {
 
-std::vector<u8> Page()
-{
-    std::vector<u8> page(2048);
-    u32 x = 7;
-    for (u8& b : page) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<u8>(x >> 16);
-    }
-    return page;
-}
-
 template <typename F>
 void Sectors(benchmark::State& state, F code)
 {
-    const std::vector<u8> page = Page();
+    const std::vector<u8> page = BenchPage(2048, 7);
     u8 out[4][SECTOR_RS_BYTES];
     for (auto _ : state) {
         for (u32 s = 0; s < 4; s++)

@@ -2,6 +2,8 @@
 // then three 512-byte chunks.
 #include "gmpf/Imx28Bch8.h"
 
+#include "BenchData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,12 +12,7 @@ namespace {
 
 void BM_Imx28Bch8Page(benchmark::State& state)
 {
-    std::vector<u8> page(IMX28_METADATA_BYTES + 2048);
-    u32 x = 2048;
-    for (u8& b : page) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<u8>(x >> 16);
-    }
+    const std::vector<u8> page = BenchPage(IMX28_METADATA_BYTES + 2048);
     const u8* data = page.data() + IMX28_METADATA_BYTES;
     u8 ecc[4][IMX28_BCH8_ECC_BYTES];
     for (auto _ : state) {

@@ -2,6 +2,8 @@
 // word orders.
 #include "bbt/ECC_Monahans_6BYTE.h"
 
+#include "BenchData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,12 +13,7 @@ namespace {
 void BM_MonahansEccPage(benchmark::State& state)
 {
     const u8 type = static_cast<u8>(state.range(0));
-    std::vector<u8> page(2048);
-    u32 x = 7;
-    for (u8& b : page) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<u8>(x >> 16);
-    }
+    const std::vector<u8> page = BenchPage(2048, 7);
     u8 ecc[4 * 6];
     for (auto _ : state) {
         for (u32 k = 0; k < 4; k++)

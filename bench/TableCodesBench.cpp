@@ -12,26 +12,17 @@
 #include "bbt/RsTenByteCode.h"
 #include "bbt/SevenByteEcc.h"
 
+#include "BenchData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace {
 
-std::vector<u8> Page(u32 bytes)
-{
-    std::vector<u8> page(bytes);
-    u32 x = 11;
-    for (u8& b : page) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<u8>(x >> 16);
-    }
-    return page;
-}
-
 void BM_Bch12TablePage(benchmark::State& state)
 {
-    const std::vector<u8> page = Page(2176);
+    const std::vector<u8> page = BenchPage(2176, 11);
     u8 code[4][BCH12::CODE_BYTES];
     for (auto _ : state) {
         for (u32 c = 0; c < 4; c++)
@@ -45,7 +36,7 @@ BENCHMARK(BM_Bch12TablePage);
 
 void BM_SevenByteEccPage(benchmark::State& state)
 {
-    const std::vector<u8> page = Page(2112);
+    const std::vector<u8> page = BenchPage(2112, 11);
     u8 code[4][7];
     for (auto _ : state) {
         for (u32 c = 0; c < 4; c++)
@@ -59,7 +50,7 @@ BENCHMARK(BM_SevenByteEccPage);
 
 void BM_TenByteRsPage(benchmark::State& state)
 {
-    const std::vector<u8> page = Page(2048);
+    const std::vector<u8> page = BenchPage(2048, 11);
     RsTenByteCode rs;
     u8 code[4][RsTenByteCode::CODE_BYTES];
     for (auto _ : state) {
@@ -74,7 +65,7 @@ BENCHMARK(BM_TenByteRsPage);
 
 void BM_Schneider3BytePage(benchmark::State& state)
 {
-    const std::vector<u8> page = Page(2048);
+    const std::vector<u8> page = BenchPage(2048, 11);
     u8 copy[ECC_SCHNEIDER_SECTOR_BYTES];
     u8 code[4][ECC_SCHNEIDER_CODE_BYTES];
     for (auto _ : state) {
@@ -89,7 +80,7 @@ BENCHMARK(BM_Schneider3BytePage);
 
 void BM_Bch8RecordPage(benchmark::State& state)
 {
-    const std::vector<u8> page = Page(2048);
+    const std::vector<u8> page = BenchPage(2048, 11);
     codeparams cp;
     decparams dp;
     initialize_BCH(&cp, &dp);
@@ -107,7 +98,7 @@ BENCHMARK(BM_Bch8RecordPage);
 // The 1 KB-sector BCH-18 over a 2048-byte page: the two sectors of an SG table page.
 void BM_Bch1kPage(benchmark::State& state)
 {
-    const std::vector<u8> page = Page(2048);
+    const std::vector<u8> page = BenchPage(2048, 11);
     u8 parity[2][32];
     std::vector<u8> sector(page);
     for (auto _ : state) {
@@ -124,7 +115,7 @@ BENCHMARK(BM_Bch1kPage);
 void BM_Bch8m3Page(benchmark::State& state)
 {
     const int t = static_cast<int>(state.range(0)), mode = static_cast<int>(state.range(1));
-    const std::vector<u8> page = Page(2048);
+    const std::vector<u8> page = BenchPage(2048, 11);
     u8 code[4][80];
     for (auto _ : state) {
         for (u32 c = 0; c < 4; c++)

@@ -5,26 +5,17 @@
 #include "mpf/ReflectedBch8.h"
 #include "mpf/UbiEcHeader.h"
 
+#include "BenchData.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace {
 
-std::vector<u8> Page()
-{
-    std::vector<u8> page(2048);
-    u32 x = 2048;
-    for (u8& b : page) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<u8>(x >> 16);
-    }
-    return page;
-}
-
 void BM_BrcmBch4Page(benchmark::State& state)
 {
-    const std::vector<u8> page = Page();
+    const std::vector<u8> page = BenchPage(2048);
     u8 spare[64];
     for (auto _ : state) {
         BrcmBchSpareCodes(page.data(), 2048, spare, sizeof spare);
@@ -38,7 +29,7 @@ BENCHMARK(BM_BrcmBch4Page);
 // Through the named routine, each sector copied into its 521-byte message first.
 void BM_BrcmBch4PageNamed(benchmark::State& state)
 {
-    const std::vector<u8> page = Page();
+    const std::vector<u8> page = BenchPage(2048);
     u8 message[BRCM_BCH_MSG_BYTES];
     u8 ecc[4][BRCM_BCH_ECC_BYTES];
     for (auto _ : state) {
@@ -56,7 +47,7 @@ BENCHMARK(BM_BrcmBch4PageNamed);
 
 void BM_ReflectedBch8Page(benchmark::State& state)
 {
-    const std::vector<u8> page = Page();
+    const std::vector<u8> page = BenchPage(2048);
     u8 spare[64];
     for (auto _ : state) {
         ReflectedBch8SpareCodes(page.data(), 2048, spare, sizeof spare);
@@ -70,7 +61,7 @@ BENCHMARK(BM_ReflectedBch8Page);
 // The register form, each sector reversed first.
 void BM_ReflectedBch8PageRegister(benchmark::State& state)
 {
-    const std::vector<u8> page = Page();
+    const std::vector<u8> page = BenchPage(2048);
     u8 ecc[4][REFLECTED_BCH8_ECC_BYTES];
     for (auto _ : state) {
         for (u32 s = 0; s < 4; s++)
@@ -84,7 +75,7 @@ BENCHMARK(BM_ReflectedBch8PageRegister);
 
 void BM_UbiCrc32Header(benchmark::State& state)
 {
-    const std::vector<u8> page = Page();
+    const std::vector<u8> page = BenchPage(2048);
     for (auto _ : state) {
         u32 crc = crc32(0xFFFFFFFF, page.data(), UBI_EC_HDR_CRC);
         benchmark::DoNotOptimize(crc);
@@ -95,7 +86,7 @@ BENCHMARK(BM_UbiCrc32Header);
 
 void BM_UbiCrc32Page(benchmark::State& state)
 {
-    const std::vector<u8> page = Page();
+    const std::vector<u8> page = BenchPage(2048);
     for (auto _ : state) {
         u32 crc = crc32(0xFFFFFFFF, page.data(), 2048);
         benchmark::DoNotOptimize(crc);
