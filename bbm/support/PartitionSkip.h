@@ -1,8 +1,8 @@
 // The settings-defined partitions (sixteen, or as many as the variant reads) with a skip
-// inside each, as one base for every scheme that lays its image out this way: the partition members, Initialize's steps (the partition
-// settings, the host's block selection around the partitions' image blocks, the per-socket
-// maps and the special mark pattern), the map building after every power up, the translation
-// through the maps and the pattern's answers.
+// inside each, as one base for every scheme that lays its image out this way: the partition
+// members, Initialize's steps (the partition settings, the host's block selection around the
+// partitions' image blocks, the per-socket maps and the special mark pattern), the map
+// building after every power up, the translation through the maps and the pattern's answers.
 //
 // A scheme on this base passes its PARTITION_VARIANT record (setting names, End rule,
 // selection style, "Not enough blocks" line, files and lines) and its PARTITION_MARKS record
