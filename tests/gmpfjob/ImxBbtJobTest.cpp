@@ -11,6 +11,7 @@
 // blocks in the reserved area; a second job finds a socket's mirror where its main table is
 // gone.
 #include "bbtjob/BbtJobRig.h"
+#include "mpfjob/JobPartitions.h"
 #include "gmpf/GmpfTablePage.h"
 
 #include <array>
@@ -20,6 +21,7 @@ namespace {
 
 using bbtjob::Bytes;
 using bbtjob::ChipPages;
+using mpfjob::Partitions;
 using progver::BLOCK_BYTES;
 using progver::PAGE_BYTES;
 using progver::PAGES;
@@ -28,19 +30,6 @@ const u32 IMAGE_BLOCKS = 20;
 const u32 DEVICE_BLOCKS = 1024;
 const u32 TAIL_FIRST = 1016; // 173's table partition
 const u32 NONE = 0xFFFFFFFF;
-
-std::map<std::string, u32> Partitions(const std::vector<std::array<u32, 3>>& parts)
-{
-    std::map<std::string, u32> s;
-    for (u32 n = 1; n <= 16; n++) {
-        const std::string p = "QMP Partition " + std::to_string(n);
-        const bool used = n <= parts.size();
-        s[p + " Start"] = used ? parts[n - 1][0] : NONE;
-        s[p + " End"] = used ? parts[n - 1][1] : NONE;
-        s[p + " Length"] = used ? parts[n - 1][2] : NONE;
-    }
-    return s;
-}
 
 struct ImxJob {
     const char* name;

@@ -6,6 +6,7 @@
 // own page with the socket's bad blocks cleared and its Reed-Solomon codes). A second job on
 // the same chips never takes a table: its bad blocks are the makers' marks.
 #include "bbtjob/BbtJobRig.h"
+#include "mpfjob/JobPartitions.h"
 #include "gmpf/GmpfTablePage.h"
 
 #include <array>
@@ -15,26 +16,13 @@ namespace {
 
 using bbtjob::Bytes;
 using bbtjob::ChipPages;
+using mpfjob::Partitions;
 using progver::BLOCK_BYTES;
 using progver::PAGE_BYTES;
 using progver::PAGES;
 
 const u32 IMAGE_BLOCKS = 20;
 const u32 TABLE_FIRST = 1020; // the table partition, handed out past the image
-const u32 NONE = 0xFFFFFFFF;
-
-std::map<std::string, u32> Partitions(const std::vector<std::array<u32, 3>>& parts)
-{
-    std::map<std::string, u32> s;
-    for (u32 n = 1; n <= 16; n++) {
-        const std::string p = "QMP Partition " + std::to_string(n);
-        const bool used = n <= parts.size();
-        s[p + " Start"] = used ? parts[n - 1][0] : NONE;
-        s[p + " End"] = used ? parts[n - 1][1] : NONE;
-        s[p + " Length"] = used ? parts[n - 1][2] : NONE;
-    }
-    return s;
-}
 
 struct NfcJob {
     const char* name;
