@@ -52,10 +52,7 @@ TEST_P(MtkMtdJob, ChipsHoldEachPartitionPastTheDevicesBadBlocks)
     ExpectNoViolations();
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, MtkMtdJob, ::testing::Values(u16{0xF117}, u16{progver::FPGA_STANDARD}),
-                         [](const ::testing::TestParamInfo<u16>& i) {
-                             return std::string(i.param == 0xF117 ? "Engine" : "HostDriven");
-                         });
+INSTANTIATE_TEST_SUITE_P(Jobs, MtkMtdJob, ::testing::Values(u16{0xF117}, u16{progver::FPGA_STANDARD}), progver::PathName);
 
 } // namespace
 } // namespace mpfjob

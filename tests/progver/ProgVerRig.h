@@ -17,6 +17,12 @@
 namespace progver {
 
 const u16 FPGA_STANDARD = 0x0100; // gang cycles only: the host-driven path
+
+// A whole job's test name for the FPGA version it runs with: the engine's or the host-driven path.
+inline std::string PathName(const ::testing::TestParamInfo<u16>& i)
+{
+    return i.param == FPGA_STANDARD ? "HostDriven" : "Engine";
+}
 const u32 PAGE_BYTES = sim::nand::kPageBytes;
 const u32 PAGES = sim::nand::kPagesPerBlock;
 const u32 BLOCK_BYTES = PAGE_BYTES * PAGES;
