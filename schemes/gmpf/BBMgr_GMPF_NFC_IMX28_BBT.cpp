@@ -289,8 +289,11 @@ void BBMgr_GMPF_NFC_IMX28_BBT::SpecialMarkBuild()
         SettingRefuse(m_api_p, "Bad Block Marker Offset", __LINE__, kSrcFile);
     if (m_dev_word_size != 1 && m_dev_word_size != 2)
         m_api_p->ExceptionRaise(ERR_SETTING, __LINE__, kSrcFile, "device data width specified nither 16 nor 8!?");
-    u16* p = MarkPatternAlloc(entries, __LINE__, kSrcFile);
+    u16* p = static_cast<u16*>(MemGet(entries * sizeof(u16), __LINE__));
     m_SpecialBBmark_p = p;
+    for (u32 e = 0; e + 1 < entries; e++)
+        p[e] = MARK_NOT_EXAMINED;
+    p[entries - 1] = MARK_PATTERN_END;
     if (m_dev_word_size == 1) {
         p[m_page_size == 512 ? 5 : 0] = MARK_LOW_BYTE_AND;
         if (valid)

@@ -40,6 +40,7 @@
 #include "gmpf/BBMgr_GMPF_BCH24_45_ECC_BBT.h"
 #include "gmpf/BBMgr_GMPF_MPC8313_ECC_BBT.h"
 #include "gmpf/BBMgr_GMPF_NFC_IMX27_BBT.h"
+#include "gmpf/BBMgr_GMPF_NFC_IMX28_BBT.h"
 #include "gmpf/BBMgr_GMPF_NFC_IMX_ECC_BBT.h"
 #include "gmpf/BBMgr_GMPF_Xilinx_ECC_BBT.h"
 #include "gmpf/BBMgr_MPF_DaVinci_BBT.h"
@@ -232,6 +233,7 @@ const std::vector<SchemeRow>& SchemeRows()
         {276, "BBM_Visteon_UBI", &typeid(BBMgr_Visteon_UBI), {}},
         {278, "Skip With 3 ByteECC", &typeid(BBMgr_Skip), {}},
         {279, "Qualcomm V2.1 FlashFXPro 4", &typeid(BBMgr_QualcommMPF_21_FX4), {}},
+        {281, "Generic MPF NFC IMX28 BBT", &typeid(BBMgr_GMPF_NFC_IMX28_BBT), {}},
         {282, "UBIFS Multiple Partition Style", &typeid(BBMgr_UBIFSMPF), {}},
         {283, "Marvell Multiple Partition style", &typeid(MarvellMPF), {}},
         {284, "MPF - Davinci", &typeid(BBMgr_MPF_DaVinci), {}},
