@@ -175,7 +175,9 @@ void BBMgr_GMPF_NFC_IMX28_BBT::Initialize()
         SettingRefuse(api, "iMX FCB Copies", __LINE__, kSrcFile);
     if (m_dbbt_last_part > PARTITIONS)
         SettingRefuse(api, "iMX DBBT last partition included in DBBT", __LINE__, kSrcFile);
-    if (m_chipid_prog != 0 && m_chipid_blk >= m_dev_blocks)
+    // The chip-ID page goes past the boot area, on the device: elsewhere it would never be
+    // built, or be addressed off the device.
+    if (m_chipid_prog != 0 && (m_chipid_blk >= m_dev_blocks || m_chipid_blk < m_fw_start_blk))
         SettingRefuse(api, "ChipID-Sector", __LINE__, kSrcFile);
 
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {

@@ -507,6 +507,8 @@ TEST_F(Imx28, Refusals)
          "Image: DBBT signature incorrect", true},
         {"chip-ID block off the device", Imx(kThree, {{"ChipID-Programming", 1}}), 2048, 64,
          Unexpected("ChipID-Sector"), true},
+        {"chip-ID block in the boot area", Imx(kThree, {{"ChipID-Programming", 1}, {"ChipID-Sector", 7}}), 2048, 64,
+         Unexpected("ChipID-Sector"), true},
         {"last partition past the table", Imx(kThree, {{"iMX DBBT last partition included in DBBT", 17}}), 2048, 64,
          Unexpected("iMX DBBT last partition included in DBBT"), true},
         {"small pages", Imx(kThree), 512, 16,
