@@ -70,15 +70,24 @@ Bytes HeaderPage(u32 count)
     return p;
 }
 
-Bytes ListPage(const BlockList& bad)
+// markAt: the erased byte at the main area's size in bus words (1024 on x16).
+Bytes ListPage(const BlockList& bad, u32 markAt = 2048)
 {
     Bytes p(PAGE_BYTES, 0x00);
     std::fill(p.begin() + 1, p.begin() + 10, 0xFF);
     PutLe32(p, 14, static_cast<u32>(bad.size()));
     for (u32 i = 0; i < bad.size(); i++)
         PutLe32(p, 18 + 4 * i, bad[i]);
-    p[2048] = 0xFF;
+    p[markAt] = 0xFF;
     ChunkCodes(p);
+    return p;
+}
+
+// The bytes of each 16-bit pair exchanged, as the pages stand on x16 devices.
+Bytes Swapped(Bytes p)
+{
+    for (size_t i = 0; i + 1 < p.size(); i += 2)
+        std::swap(p[i], p[i + 1]);
     return p;
 }
 
@@ -249,6 +258,19 @@ TEST_F(Imx28, DbbtPagesPerSocket)
         scheme = nullptr;
         host.RemoveSetting("iMX DBBT last partition included in DBBT");
     }
+}
+
+// On x16 devices the pages stand with each byte pair exchanged.
+TEST_F(Imx28, DbbtPagesOnX16)
+{
+    TemplateImage();
+    ASSERT_NE(Start(ID, Imx(kThree, kDbbt), Params(1024, 20, 1024, 32, 16)), nullptr);
+    const BlockList bad[4] = {{}, {7, 300}, {}, {}};
+    EXPECT_FALSE(PowerUpReports(scheme, bad));
+    const u8* h = Mgr()->DbbtHeaderPage(1);
+    const u8* l = Mgr()->DbbtListPage(1);
+    EXPECT_EQ(Bytes(h, h + PAGE_BYTES), Swapped(HeaderPage(2)));
+    EXPECT_EQ(Bytes(l, l + PAGE_BYTES), Swapped(ListPage({7, 300}, 1024)));
 }
 
 // The boot area: block 0 page 0 checked, the DBBT blocks' pages 0 and 4 per socket, the other
