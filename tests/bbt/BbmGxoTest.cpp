@@ -45,11 +45,6 @@ std::vector<GxoPart> Layout(u32 subStart = 300, u32 subEnd = 339, u32 subSize = 
             {200, 299, 90, OR},    {subStart, subEnd, subSize, 0}, {subEnd + 1, 1023, 600, 0}};
 }
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct Report {
     int op, mask;
     u32 address, data;
@@ -89,11 +84,7 @@ TEST_P(BbmGxo, PlacesSubstitutesAndTablePages)
     for (const sim::FailureReport& r : host.Failures())
         reports.push_back({r.op, r.dutMask, r.address, r.data});
     EXPECT_EQ(reports, c.reports);
-    for (const Place& p : c.places) {
-        u32 phys[4];
-        scheme->BlockNumTranslate(p.logical, phys);
-        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-    }
+    ExpectPlaces(c.places);
     // Every socket left in the job has its image blocks on blocks of their own.
     int failed = 0;
     for (const Report& r : reports)

@@ -15,6 +15,7 @@ namespace bbt {
 
 using bbm::BlockList;
 using bbm::NO_BLOCK;
+using mpf::Place;
 using mpf::Settings;
 using testcommon::RaisedBy;
 

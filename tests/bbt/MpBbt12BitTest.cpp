@@ -139,11 +139,6 @@ TEST_F(MpRig, ReserveCountsAndSelection)
 
 // --- Maps -----------------------------------------------------------------------------------
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct MapCase {
     const char* name;
     Settings settings;
@@ -167,11 +162,7 @@ TEST_P(MpMaps, SkipAndReplacementMapsAndSockets)
     EXPECT_EQ(PowerUpReports(scheme, c.bad), c.refused);
     EXPECT_EQ(FailureReports(), c.reports);
     EXPECT_EQ(SchemeLines(), c.lines);
-    for (const Place& p : c.places) {
-        u32 phys[4] = {7, 7, 7, 7};
-        scheme->BlockNumTranslate(p.logical, phys);
-        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-    }
+    ExpectPlaces(c.places);
 }
 
 const BlockList kNone;

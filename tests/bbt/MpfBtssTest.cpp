@@ -25,11 +25,6 @@ Settings BtssParts(const std::vector<mpf::Part>& parts)
 
 const std::vector<mpf::Part> kTwo = {{0, 99, 90}, {100, 1023, 900}};
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct BtssCase {
     const char* name;
     std::vector<mpf::Part> parts;
@@ -53,11 +48,7 @@ TEST_P(Btss, PlacesSelectionAndRecordPages)
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
     EXPECT_EQ(SchemeLines(), c.lines);
     EXPECT_EQ(FailedDuts(), c.rejected);
-    for (const Place& p : c.places) {
-        u32 phys[4];
-        scheme->BlockNumTranslate(p.logical, phys);
-        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-    }
+    ExpectPlaces(c.places);
 
     bbm::ImageWindow w = Window();
     for (u32 page = 0; page < 4; page++) {

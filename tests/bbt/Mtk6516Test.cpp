@@ -15,11 +15,6 @@ const char kPos[] = "BB: mark position";
 const u32 ID = 238;
 const char kMark[] = "RE-MARK BAD BLOCK MECHANISM IS ENABLED!!";
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct RemarkCase {
     const char* name;
     u32 imgBlocks;
@@ -66,10 +61,7 @@ TEST_P(Remarks, PlacesRemarkBlockAndListPages)
     u32 phys[4];
     scheme->BlockNumTranslate(c.remark, phys);
     EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(4, 1023)) << "the last block, bad or not";
-    for (const Place& p : c.places) {
-        scheme->BlockNumTranslate(p.logical, phys);
-        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-    }
+    ExpectPlaces(c.places);
 
     if (!inImage) {
         // The image's own range check comes first for every block: a re-mark block past an

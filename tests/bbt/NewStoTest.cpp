@@ -83,11 +83,6 @@ BlockList Plus(BlockList a, const BlockList& b)
     return a;
 }
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct PlaceCase {
     const char* name;
     Settings settings;

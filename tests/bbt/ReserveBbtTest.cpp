@@ -87,11 +87,6 @@ TEST_F(ReserveRig, SettingsKeptAndTheirLimits)
 
 // --- Layouts -----------------------------------------------------------------------------
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct LayoutCase {
     const char* name;
     Settings settings;
@@ -119,11 +114,7 @@ TEST_P(Layouts, AreaReplacementsTablesAndSockets)
     EXPECT_EQ(SchemeLines(), c.lines);
     EXPECT_EQ(FailedDuts(), c.rejected);
 
-    for (const Place& p : c.places) {
-        u32 phys[4] = {7, 7, 7, 7};
-        scheme->BlockNumTranslate(p.logical, phys);
-        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-    }
+    ExpectPlaces(c.places);
     // Every socket with a table holds each walked block once, never on one of its bad blocks.
     auto* s = dynamic_cast<BBMgr_Reserve_BBT*>(scheme);
     for (int d = 0; d < 4; d++) {

@@ -12,11 +12,6 @@ const char kEnd[] = "Special partition end block";
 const u32 ID = 247;
 const u32 N = 1004; // logical blocks the map describes: 1024 less the 20 bad blocks allowed
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct MapCase {
     const char* name;
     Settings settings;
@@ -52,11 +47,7 @@ TEST_P(Maps, SelectionPlacesAndMapPages)
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
     EXPECT_EQ(SchemeLines(), c.lines);
     EXPECT_EQ(FailedDuts(), c.rejected);
-    for (const Place& p : c.places) {
-        u32 phys[4];
-        scheme->BlockNumTranslate(p.logical, phys);
-        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-    }
+    ExpectPlaces(c.places);
 
     bbm::ImageWindow w = Window();
     const HandedPage first = Page(w, 0, 0);

@@ -21,11 +21,6 @@ Settings SmpParts(const std::vector<mpf::Part>& parts) { return mpf::Parts16(par
 const std::vector<mpf::Part> kTwo = {{0, 99, 90}, {100, 1019, 900}};
 const std::vector<mpf::Span> kTwoSelected = {{0, 90}, {100, 900}, {1023, 1}};
 
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct L5000Case {
     const char* name;
     std::vector<mpf::Part> parts;
@@ -49,11 +44,7 @@ TEST_P(L5000, PlacesSelectionAndTablePages)
     EXPECT_EQ(PowerUpReports(scheme, c.bad), c.rejected == 0x0F);
     EXPECT_EQ(SchemeLines(), c.lines);
     EXPECT_EQ(FailedDuts(), c.rejected);
-    for (const Place& p : c.places) {
-        u32 phys[4];
-        scheme->BlockNumTranslate(p.logical, phys);
-        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-    }
+    ExpectPlaces(c.places);
 
     bbm::ImageWindow w(BLOCK_BYTES, 1023 * BLOCK_BYTES);
     const HandedPage sig = Page(w, 1023, 0);

@@ -91,6 +91,12 @@ struct Span {
     u32 first, count;
 };
 
+// A logical block's place on each DUT.
+struct Place {
+    u32 logical;
+    u32 phys[4];
+};
+
 struct MpfRig : bbm::BbmRig {
     BadBlockMgr* scheme = nullptr;
 
@@ -148,6 +154,16 @@ struct MpfRig : bbm::BbmRig {
             out.push_back(phys[d]);
         }
         return out;
+    }
+
+    // Each logical block listed stands at its place on every DUT.
+    void ExpectPlaces(const std::vector<Place>& places)
+    {
+        for (const Place& p : places) {
+            u32 phys[4] = {1, 2, 3, 4};
+            scheme->BlockNumTranslate(p.logical, phys);
+            EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
+        }
     }
 
     // A line of " %d," entries only.

@@ -16,6 +16,7 @@ namespace skiptest {
 
 using bbm::BlockList;
 using bbm::NO_BLOCK;
+using mpf::Place;
 using mpf::Settings;
 using testcommon::ExpectError;
 using testcommon::RaisedBy;
@@ -41,12 +42,6 @@ inline void PrintTo(const Report& r, std::ostream* os)
 }
 typedef std::vector<Report> Reports;
 
-// A logical block's place on each DUT.
-struct Place {
-    u32 logical;
-    u32 phys[4];
-};
-
 struct SkipRig : bbt::BbtRig {
     using bbt::BbtRig::Page;
     using mpf::MpfRig::Page;
@@ -67,15 +62,6 @@ struct SkipRig : bbt::BbtRig {
             out.push_back(phys[d]);
         }
         return out;
-    }
-
-    void ExpectPlaces(const std::vector<Place>& places)
-    {
-        for (const Place& p : places) {
-            u32 phys[4] = {1, 2, 3, 4};
-            scheme->BlockNumTranslate(p.logical, phys);
-            EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(p.phys, p.phys + 4)) << "logical " << p.logical;
-        }
     }
 
     // The reports from the from-th on.
