@@ -95,6 +95,14 @@ std::string RowName(const ::testing::TestParamInfo<Row>& i)
     return i.param.name;
 }
 
+// Rows named in free text ("272 a partition one block short") run as tests named by
+// testcommon::TestName.
+template <class Row>
+std::string RowTestName(const ::testing::TestParamInfo<Row>& i)
+{
+    return testcommon::TestName(i.param.name);
+}
+
 } // namespace bbt
 
 #endif

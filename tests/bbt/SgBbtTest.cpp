@@ -4,9 +4,9 @@
 // schemes; and what Initialize refuses.
 #include "BbtRig.h"
 #include "bbt/Bch1kPageLayout.h"
+#include "TwoBitTablePage.h"
 #include "bbt/SgBbtMgr.h"
 
-#include <array>
 #include <cstring>
 
 namespace bbt {
@@ -15,8 +15,6 @@ namespace {
 using mpf::Part;
 using mpf::Parts16;
 using mpf::Span;
-
-typedef std::array<u32, 4> Places;
 
 // Sixteen partitions with their attributes, and "Hardware ECC" for the first generation.
 Settings Sg(u32 id, const std::vector<Part>& parts, u32 hwEcc = 0)
@@ -29,12 +27,6 @@ Settings Sg(u32 id, const std::vector<Part>& parts, u32 hwEcc = 0)
     return s;
 }
 
-template <class Row>
-std::string SgName(const ::testing::TestParamInfo<Row>& i)
-{
-    return testcommon::TestName(i.param.name);
-}
-
 const std::vector<Part> kTwo = {{0, 9, 6}, {10, 19, 6}};
 
 struct PlaceRow {
@@ -42,7 +34,7 @@ struct PlaceRow {
     u32 id;
     std::vector<Part> parts;
     BlockList bad[4];
-    std::vector<std::pair<u32, Places>> places; // logical block, its place on DUT 0..3
+    std::vector<Place> places;
     u8 failed;
     std::vector<std::string> lines;
 };
@@ -55,16 +47,10 @@ TEST_P(SgPlaces, EachLogicalBlockGoesToItsPlace)
     const PlaceRow& r = GetParam();
     ASSERT_NE(Start(r.id, Sg(r.id, r.parts)), nullptr);
     EXPECT_FALSE(PowerUpReports(scheme, r.bad));
-    for (const auto& p : r.places) {
-        u32 phys[4] = {1, 2, 3, 4};
-        scheme->BlockNumTranslate(p.first, phys);
-        for (int d = 0; d < 4; d++)
-            EXPECT_EQ(phys[d], p.second[d]) << "logical " << p.first << " DUT " << d;
-    }
+    ExpectPlaces(r.places);
     EXPECT_EQ(RejectedDuts(), r.failed);
+    ExpectSchemeLinesHold(r.lines);
     const std::vector<std::string> lines = SchemeLines();
-    for (const std::string& l : r.lines)
-        EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l << "\n" << host.EventText();
     if (r.lines.empty()) {
         for (const std::string& l : lines)
             EXPECT_EQ(l.rfind("ECC config for BBT", 0), 0u) << l;
@@ -164,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1023, {1023, 1022, 1023, 1023}}, {1022, {1022, 1019, 1020, 1022}}},
                  0x2,
                  {"Reject NAND as more than 2 blocks are bad among blocks 4092-4095, for BBT!"}}),
-    SgName<PlaceRow>);
+    RowTestName<PlaceRow>);
 
 struct SelectRow {
     const char* name;
@@ -192,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SgSelection,
                                            SelectRow{"314", 314, kTwo, {{0, 6}, {10, 6}}},
                                            SelectRow{"319", 319, kTwo, {{0, 6}, {10, 6}, {1022, 2}}},
                                            SelectRow{"227", 227, {}, {{0, 1024}}}),
-                         SgName<SelectRow>);
+                         RowTestName<SelectRow>);
 
 // What the table blocks' pages are on each socket.
 struct SgPages : BbtRig {
@@ -271,14 +257,7 @@ struct SgReadBack : BbtRig {
         GenEccReConstruct(p.data());
         return p;
     }
-    std::vector<u8> Table(const BlockList& bad)
-    {
-        std::vector<u8> p(PAGE_BYTES, 0xFF);
-        for (u32 b : bad)
-            p[b / 4] = static_cast<u8>(p[b / 4] & ~(3u << (2 * (b % 4))));
-        GenEccReConstruct(p.data());
-        return p;
-    }
+    std::vector<u8> Table(const BlockList& bad) { return TwoBitTablePage(bad); }
     // Feeds the pages per index and DUT (an empty page: erased) and hands back the info.
     bool Search(const Pages& byIndex, std::vector<u8>* info)
     {
@@ -445,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "ECC config for BBT 3 \nWork Space not large enough, check Database !!!"},
         Refusal{"319 work space", 319, Sg(319, kTwo), Plain, 0x8400, 545,
                 "Work Space not large enough, check Database !!!"}),
-    SgName<Refusal>);
+    RowTestName<Refusal>);
 
 // End at the device's block count passes Initialize and fails the map's assertion.
 TEST_F(SgRefusals, EndAtTheDeviceEndFailsTheAssertion)

@@ -5,26 +5,18 @@
 #include "bbt/BBMgr_Skip_With_Block0_BBT.h"
 #include "bbt/Bch8m3Ecc.h"
 
-#include <array>
 #include <cstring>
 
 namespace bbt {
 namespace {
 
-typedef std::array<u32, 4> Places;
 const u32 N = NO_BLOCK;
-
-template <class Row>
-std::string Named(const ::testing::TestParamInfo<Row>& i)
-{
-    return testcommon::TestName(i.param.name);
-}
 
 struct PlaceRow {
     const char* name;
     u32 imageBlocks;
     BlockList bad[4];
-    std::vector<std::pair<u32, Places>> places;
+    std::vector<Place> places;
     u8 failed;
 };
 BBT_ROW_NAMED(PlaceRow)
@@ -38,12 +30,7 @@ TEST_P(Block0Places, EachLogicalBlockGoesToItsPlace)
     SetDutsInJob(0x0F);
     EXPECT_EQ(scheme->NumBlocksProgGet(), std::min(r.imageBlocks, 1004u));
     EXPECT_FALSE(PowerUpReports(scheme, r.bad));
-    for (const auto& p : r.places) {
-        u32 phys[4] = {1, 2, 3, 4};
-        scheme->BlockNumTranslate(p.first, phys);
-        for (int d = 0; d < 4; d++)
-            EXPECT_EQ(phys[d], p.second[d]) << "logical " << p.first << " DUT " << d;
-    }
+    ExpectPlaces(r.places);
     u8 failed = 0;
     for (const sim::FailureReport& f : host.Failures())
         failed = static_cast<u8>(failed | f.dutMask);
@@ -60,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The skip runs past the device on DUT 1 only: that socket fails alone.
         PlaceRow{"bad blocks push a block past the device", 1024, {{}, BbtRig::Range(5, 20), {}, {}},
                  {{1003, {1007, N, 1007, 1007}}}, 0x2}),
-    Named<PlaceRow>);
+    RowTestName<PlaceRow>);
 
 struct Block0Pages : BbtRig {
     // Page 0 of block 0 as DUT d gets it: the image page, the count and status bytes in the

@@ -2,6 +2,7 @@
 // failed, from the bad-block lists; the table and signature pages handed out; the table
 // search of a device programmed before and the mixed batch; what Initialize refuses.
 #include "BbtRig.h"
+#include "TwoBitTablePage.h"
 #include "bbt/BBMgr_ST_SKIP_BBT.h"
 #include "bbt/Bch1kPageLayout.h"
 
@@ -11,21 +12,14 @@
 namespace bbt {
 namespace {
 
-typedef std::array<u32, 4> Places;
 const u32 N = NO_BLOCK;
-
-template <class Row>
-std::string Named(const ::testing::TestParamInfo<Row>& i)
-{
-    return testcommon::TestName(i.param.name);
-}
 
 struct PlaceRow {
     const char* name;
     u32 imageBlocks;
     u32 badMax;
     BlockList bad[4];
-    std::vector<std::pair<u32, Places>> places; // logical block, its place on DUT 0..3
+    std::vector<Place> places;
     u32 blocksProg;
     u8 failed;
     std::vector<std::string> lines;
@@ -45,16 +39,10 @@ TEST_P(StSkipPlaces, EachLogicalBlockGoesToItsPlace)
     EXPECT_EQ(std::count(deselected.begin(), deselected.end(), 1024 - r.badMax), 0);
     EXPECT_EQ(std::count(deselected.begin(), deselected.end(), 1025 - r.badMax), 0);
     EXPECT_FALSE(PowerUpReports(scheme, r.bad));
-    for (const auto& p : r.places) {
-        u32 phys[4] = {1, 2, 3, 4};
-        scheme->BlockNumTranslate(p.first, phys);
-        for (int d = 0; d < 4; d++)
-            EXPECT_EQ(phys[d], p.second[d]) << "logical " << p.first << " DUT " << d;
-    }
+    ExpectPlaces(r.places);
     EXPECT_EQ(RejectedDuts(), r.failed);
+    ExpectSchemeLinesHold(r.lines);
     const std::vector<std::string> lines = SchemeLines();
-    for (const std::string& l : r.lines)
-        EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l << "\n" << host.EventText();
     if (r.lines.empty()) {
         EXPECT_TRUE(lines.empty()) << host.EventText();
     }
@@ -85,19 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceRow{"an image block reaching the tables", 1024, 20, {{}, BbtRig::Range(1, 19), BbtRig::Range(1, 18), {}},
                  {{1003, {1003, N, 1021, 1003}}, {1004, {1022, N, 1022, 1022}}},
                  1006, 0x2, {"Skt3: image block 1003 reaches the bad block table blocks"}}),
-    Named<PlaceRow>);
+    RowTestName<PlaceRow>);
 
 struct StSkipPages : BbtRig {};
 
 // The table page of a socket: two bits a block, then the 1 KB layout.
-std::vector<u8> TablePage(const BlockList& bad)
-{
-    std::vector<u8> p(PAGE_BYTES, 0xFF);
-    for (u32 b : bad)
-        p[b / 4] = static_cast<u8>(p[b / 4] & ~(3u << (2 * (b % 4))));
-    GenEccReConstruct(p.data());
-    return p;
-}
+std::vector<u8> TablePage(const BlockList& bad) { return TwoBitTablePage(bad); }
 
 TEST_F(StSkipPages, TablePagesSignaturePagesAndImageData)
 {
@@ -283,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "ST Skip Bad Blocks needs x8 pages of 2048 + 64 bytes"},
                       Refusal{"no bad blocks allowed", [](BbtRig& r) { return r.Params(30, 1); },
                               "ST Skip Bad Blocks needs 2 to 1023 bad blocks a device may have"}),
-    Named<Refusal>);
+    RowTestName<Refusal>);
 
 TEST_F(StSkipRefusals, AllocationsRefused) { AllocationFailuresRefused(285, {}, ""); }
 

@@ -5,6 +5,7 @@
 
 #include "bbm/BbmRig.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -213,6 +214,14 @@ struct MpfRig : bbm::BbmRig {
             out.push_back(t);
         }
         return out;
+    }
+
+    // Each of `want` stands among the scheme's lines.
+    void ExpectSchemeLinesHold(const std::vector<std::string>& want) const
+    {
+        const std::vector<std::string> lines = SchemeLines();
+        for (const std::string& l : want)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l << "\n" << host.EventText();
     }
 
     // A program pass's questions for a page: a window over the host's whole image, and the
