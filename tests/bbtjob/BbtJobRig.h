@@ -66,6 +66,25 @@ struct BbtJobRig : progver::ProgVerRig {
         }
     }
 
+    // Every chip holds exactly what `expected` says for its DUT, and the job ran clean.
+    void ExpectChipsClean(const std::function<ChipPages(int)>& expected)
+    {
+        for (int d = 0; d < 4; ++d)
+            ExpectChip(d, expected(d));
+        ExpectNoViolations();
+    }
+
+    // Program, verify and power down pass, no socket failed, and every chip holds exactly what
+    // `expected` says for its DUT.
+    void JobPassesWithChips(const std::function<ChipPages(int)>& expected)
+    {
+        ProgramVerifyPowerDown();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+        ExpectChipsClean(expected);
+    }
+
     // Program, verify and power down pass; the DUTs `rejected` were failed at power up, and
     // every chip holds exactly what `expected` says for its DUT.
     void JobChipsExpect(u8 rejected, const std::function<ChipPages(int)>& expected)
@@ -98,6 +117,42 @@ struct BbtJobRig : progver::ProgVerRig {
         for (u32 b = 0;; ++b)
             if (!bad.count(b) && n-- == 0)
                 return b;
+    }
+
+    // The (n+1)-th block from the device's last one down that is not bad: the highest good
+    // block, the next one below it, ...
+    static u32 HighGood(const std::set<u32>& bad, u32 n)
+    {
+        for (u32 b = sim::nand::kBlocks - 1;; --b)
+            if (!bad.count(b) && n-- == 0)
+                return b;
+    }
+
+    // DUT d's chip marks `block` bad since the first job: the makers' mark, in no table.
+    void MarkedBadSince(int d, u32 block)
+    {
+        sim::FactoryMark mark;
+        mark.block = block;
+        rig->Chip(d).AddFactoryBadBlock(mark);
+    }
+
+    // The first `pages` pages of DUT d's block read erased, as on a fresh chip; nothing is
+    // programmed.
+    void PokeErased(int d, u32 block, u32 pages = PAGES)
+    {
+        const Bytes erased(PAGE_BYTES, 0xFF);
+        for (u32 p = 0; p < pages; ++p)
+            rig->Chip(d).PokePage(block * PAGES + p, erased.data());
+    }
+
+    // The `bits` of block b's two-bit entry cleared in the table at chip page `page` of DUT d,
+    // the page's codes left as they were.
+    void TableEntryClear(int d, u32 page, u32 b, u8 bits = 0x3)
+    {
+        Bytes p(PAGE_BYTES);
+        rig->Chip(d).PeekPage(page, p.data());
+        p[b / 4] = static_cast<u8>(p[b / 4] & ~(bits << (2 * (b % 4))));
+        rig->Chip(d).PokePage(page, p.data());
     }
 
     static size_t FirstDifference(const Bytes& a, const Bytes& b)
@@ -159,6 +214,27 @@ struct BbtJobRig : progver::ProgVerRig {
         for (u32 b : bad)
             line += " " + std::to_string(b) + ",";
         return line;
+    }
+
+    // The power up logged DUT d's summary line with exactly these bad blocks.
+    void ExpectSummary(int d, const std::set<u32>& bad)
+    {
+        EXPECT_TRUE(EventHas(SummaryLine(d, bad))) << SummaryLine(d, bad) << "\n" << Host().EventText();
+    }
+
+    // A second job on the chips the first left, DUT 0's block 600 marked bad since: its power up
+    // takes each DUT's bad blocks `bad` from the tables, not the new mark, and the chips verify
+    // as they are, each still holding what `expected` says.
+    void SecondJobTakesTheTables(const std::set<u32> (&bad)[4], const std::function<ChipPages(int)>& expected)
+    {
+        MarkedBadSince(0, 600);
+        const sim::CallResult r = SecondJobPowerUp(2, nullptr);
+        ASSERT_FALSE(r.raised) << r.error.text;
+        for (int d = 0; d < 4; ++d)
+            ExpectSummary(d, bad[d]);
+        EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+        VerifyPowerDownPass();
+        ExpectChipsClean(expected);
     }
 
     // The DUTs failed at power up, each for its bad blocks.

@@ -69,13 +69,7 @@ struct NewStoJobTest : BbtJobRig, ::testing::WithParamInterface<StoJob> {
 
     // Logical block l of the second partition on DUT d: the (1023 - l + 1)-th block from the
     // device's top that is not bad.
-    u32 FromTop(int d, u32 l) const
-    {
-        u32 n = 1023 - l;
-        for (u32 b = 1023;; --b)
-            if (!GetParam().bad[d].count(b) && n-- == 0)
-                return b;
-    }
+    u32 FromTop(int d, u32 l) const { return HighGood(GetParam().bad[d], 1023 - l); }
 
     ChipPages Expected(int d, const std::set<u32>& tableBad)
     {
@@ -129,14 +123,8 @@ TEST_P(NewStoJobTest, ASecondJobTakesTheBadBlocksFromTheTables)
     // A block marked bad since the first job is not in DUT 0's table: the second job does not
     // see it. DUT 3's main table names block 700 bad (its lower bit cleared), which its chip
     // does not mark: the second job takes it.
-    sim::FactoryMark mark;
-    mark.block = 600;
-    rig->Chip(0).AddFactoryBadBlock(mark);
-    std::vector<u8> page(PAGE_BYTES);
-    const u32 main3 = FromTop(3, 1023);
-    rig->Chip(3).PeekPage(main3 * PAGES, page.data());
-    page[700 / 4] = static_cast<u8>(page[700 / 4] & ~0x01);
-    rig->Chip(3).PokePage(main3 * PAGES, page.data());
+    MarkedBadSince(0, 600);
+    TableEntryClear(3, FromTop(3, 1023) * PAGES, 700, 0x1);
     const sim::CallResult r = SecondJobPowerUp(2, nullptr);
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_NE(sim::DebugText().find("BB_GetBadBlockInfo(BadBlockInfo_p) return TRUE"), std::string::npos);
@@ -144,7 +132,7 @@ TEST_P(NewStoJobTest, ASecondJobTakesTheBadBlocksFromTheTables)
         std::set<u32> bad = GetParam().bad[d];
         if (d == 3)
             bad.insert(700);
-        EXPECT_TRUE(EventHas(SummaryLine(d, bad))) << SummaryLine(d, bad) << "\n" << Host().EventText();
+        ExpectSummary(d, bad);
     }
     PassOver("Verify", 5, Windows());
     const sim::CallResult down = PowerDown();
@@ -161,9 +149,8 @@ TEST_P(NewStoJobTest, AFreshChipAmongProgrammedOnesFailsAlone)
     FirstJob();
     if (HasFatalFailure())
         return;
-    const Bytes erased(PAGE_BYTES, 0xFF);
-    rig->Chip(2).PokePage(FromTop(2, 1023) * PAGES, erased.data());
-    rig->Chip(2).PokePage(FromTop(2, 1022) * PAGES, erased.data());
+    PokeErased(2, FromTop(2, 1023), 1);
+    PokeErased(2, FromTop(2, 1022), 1);
     const sim::CallResult r = SecondJobPowerUp(2, nullptr);
     ASSERT_FALSE(r.raised) << r.error.text;
     u8 failed = 0;

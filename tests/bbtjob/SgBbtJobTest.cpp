@@ -7,6 +7,7 @@
 // mirror, and
 // a chip whose table is gone fails as a fresh device among programmed ones.
 #include "BbtJobRig.h"
+#include "bbt/TwoBitTablePage.h"
 #include "bbt/Bch1kPageLayout.h"
 #include "bbt/SgBbtPage.h"
 
@@ -87,15 +88,6 @@ Bytes StmSignature(bool primary)
     return page;
 }
 
-Bytes StmTable(const std::set<u32>& bad)
-{
-    Bytes page(PAGE_BYTES, 0xFF);
-    for (u32 b : bad)
-        page[b / 4] = static_cast<u8>(page[b / 4] & ~(3u << (2 * (b % 4))));
-    GenEccReConstruct(page.data());
-    return page;
-}
-
 // Two partitions, blocks 0-9 and 10-19, with six image blocks each.
 std::map<std::string, u32> Partitions()
 {
@@ -143,22 +135,8 @@ struct SgJobTest : BbtJobRig, ::testing::WithParamInterface<SgJob> {
 
     void SetUp() override { ASSERT_TRUE(Start(MakeJob())); }
 
-    // The (n+1)-th block from `start` that DUT d does not list as bad.
-    u32 Skip(int d, u32 start, u32 n) const
-    {
-        for (u32 b = start;; ++b)
-            if (!GetParam().bad[d].count(b) && n-- == 0)
-                return b;
-    }
-
     // The highest good block, and the next one below it.
-    u32 TableBlock(int d, u32 copy) const
-    {
-        u32 b = 1023;
-        for (u32 c = 0;; --b)
-            if (!GetParam().bad[d].count(b) && c++ == copy)
-                return b;
-    }
+    u32 TableBlock(int d, u32 copy) const { return HighGood(GetParam().bad[d], copy); }
 
     ChipPages Expected(int d)
     {
@@ -166,13 +144,10 @@ struct SgJobTest : BbtJobRig, ::testing::WithParamInterface<SgJob> {
         const std::set<u32>& bad = sj.bad[d];
         ChipPages chip;
         if (sj.id == 227) {
-            for (u32 l = 0; l < IMAGE_BLOCKS; ++l)
-                Holds(chip, Skip(d, 0, l), l);
+            HoldsSkipped(chip, bad, 0, IMAGE_BLOCKS);
         } else {
-            for (u32 n = 0; n < 6; ++n) {
-                Holds(chip, Skip(d, 0, n), n);
-                Holds(chip, Skip(d, 10, n), 10 + n);
-            }
+            HoldsSkipped(chip, bad, 0, 6);
+            HoldsSkipped(chip, bad, 10, 6);
         }
         const Table t = TableOf(sj.id);
         if (t == NO_TABLE)
@@ -182,7 +157,7 @@ struct SgJobTest : BbtJobRig, ::testing::WithParamInterface<SgJob> {
             for (u32 p = 0; p < PAGES; ++p)
                 chip[{b, p}] = Bytes(PAGE_BYTES, 0xFF);
             if (t == STM) {
-                chip[{b, 0}] = StmTable(bad);
+                chip[{b, 0}] = bbt::TwoBitTablePage(bad);
                 chip[{b, PAGES - 1}] = StmSignature(copy == 0);
                 continue;
             }
@@ -200,13 +175,7 @@ TEST_P(SgJobTest, ChipsHoldTheImageAndTheTables)
 {
     if (HasFatalFailure())
         return;
-    ProgramVerifyPowerDown();
-    if (HasFatalFailure())
-        return;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
+    JobPassesWithChips([this](int d) { return Expected(d); });
 }
 
 struct SgReadBackTest : SgJobTest {};
@@ -219,21 +188,8 @@ TEST_P(SgReadBackTest, ASecondJobTakesTheBadBlocksFromTheTables)
     if (HasFatalFailure())
         return;
     // A block marked bad since the first job is not in DUT 0's table: the second job does not
-    // see it.
-    sim::FactoryMark mark;
-    mark.block = 600;
-    rig->Chip(0).AddFactoryBadBlock(mark);
-    const sim::CallResult r = SecondJob();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    for (int d = 0; d < 4; ++d)
-        EXPECT_TRUE(EventHas(SummaryLine(d, GetParam().bad[d]))) << SummaryLine(d, GetParam().bad[d]) << "\n"
-                                                                 << Host().EventText();
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-    // The same places and the same tables: the chips verify as they are.
-    VerifyPowerDownPass();
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
+    // see it. The same places and the same tables: the chips verify as they are.
+    SecondJobTakesTheTables(GetParam().bad, [this](int d) { return Expected(d); });
 }
 
 TEST_P(SgReadBackTest, AFreshChipAmongProgrammedOnesFailsAlone)
@@ -244,10 +200,8 @@ TEST_P(SgReadBackTest, AFreshChipAmongProgrammedOnesFailsAlone)
     if (HasFatalFailure())
         return;
     // DUT 2's chip erased whole: a fresh device.
-    const Bytes erased(PAGE_BYTES, 0xFF);
     for (u32 copy = 0; copy < 2; ++copy)
-        for (u32 p = 0; p < PAGES; ++p)
-            rig->Chip(2).PokePage(TableBlock(2, copy) * PAGES + p, erased.data());
+        PokeErased(2, TableBlock(2, copy));
     const sim::CallResult r = SecondJob();
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_TRUE(EventHas("Fresh and Reprogram devices are mixed 1")) << Host().EventText();
@@ -272,11 +226,7 @@ TEST_P(SgReadBackTest, ATablePageFailingItsCodeGivesWayToTheMirror)
     if (HasFatalFailure())
         return;
     // DUT 1's primary table page claims block 700 bad without its parity following.
-    std::vector<u8> page(PAGE_BYTES);
-    const u32 primary = TableBlock(1, 0) * PAGES + (GetParam().id == 319 ? 0 : 1);
-    rig->Chip(1).PeekPage(primary, page.data());
-    page[700 / 4] = static_cast<u8>(page[700 / 4] & ~0x03);
-    rig->Chip(1).PokePage(primary, page.data());
+    TableEntryClear(1, TableBlock(1, 0) * PAGES + (GetParam().id == 319 ? 0 : 1), 700);
     const sim::CallResult r = SecondJob();
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_TRUE(EventHas("Skt3: bad-block table in block 1023 fails its check code")) << Host().EventText();

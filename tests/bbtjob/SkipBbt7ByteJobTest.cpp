@@ -80,23 +80,17 @@ TEST_P(SevenJobTest, ChipsHoldTheBootAndTablePagesAndASecondJobReadsTheTables)
 {
     if (HasFatalFailure())
         return;
-    ProgramVerifyPowerDown();
+    JobPassesWithChips([this](int d) { return Expected(d); });
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
 
     // A block marked bad since the first job is not in the table: the second job does not see it.
-    sim::FactoryMark mark;
-    mark.block = 600;
-    rig->Chip(0).AddFactoryBadBlock(mark);
+    MarkedBadSince(0, 600);
     sim::CallResult r = SecondJob();
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_NE(sim::DebugText().find("BB_GetBadBlockInfo(BadBlockInfo_p) return TRUE"), std::string::npos);
     for (int d = 0; d < 4; ++d)
-        EXPECT_TRUE(EventHas(SummaryLine(d, GetParam().bad[d]))) << SummaryLine(d, GetParam().bad[d]);
+        ExpectSummary(d, GetParam().bad[d]);
     VerifyPowerDownPass();
     ExpectNoViolations();
 }
@@ -109,9 +103,7 @@ TEST_P(SevenJobTest, ProgrammedChipsAmongFreshOnesEndThePowerUp)
     if (HasFatalFailure())
         return;
     // DUT 2's table page is gone, as on a fresh chip.
-    const u32 table = SkipPlace(GetParam().bad[2], 2);
-    const Bytes erased(PAGE_BYTES, 0xFF);
-    rig->Chip(2).PokePage(table * PAGES, erased.data());
+    PokeErased(2, SkipPlace(GetParam().bad[2], 2), 1);
     const sim::CallResult r = SecondJob();
     ASSERT_TRUE(r.raised);
     EXPECT_EQ(r.error.code, 553u);

@@ -4,8 +4,8 @@
 // written ahead of the image. A second job on the chips left takes the bad blocks from the main
 // tables; a chip whose tables are gone makes the batch mixed, and the re-programmed sockets fail.
 #include "BbtJobRig.h"
+#include "bbt/TwoBitTablePage.h"
 #include "bbt/BBMgr_ST_SKIP_BBT.h"
-#include "bbt/Bch1kPageLayout.h"
 
 namespace bbtjob {
 namespace {
@@ -35,24 +35,14 @@ struct StSkipJobTest : BbtJobRig, ::testing::WithParamInterface<StJob> {
     }
 
     // The highest good block, and the next one below it.
-    u32 TableBlock(int d, u32 copy) const
-    {
-        u32 b = 1023;
-        for (u32 c = 0;; --b)
-            if (!GetParam().bad[d].count(b) && c++ == copy)
-                return b;
-    }
+    u32 TableBlock(int d, u32 copy) const { return HighGood(GetParam().bad[d], copy); }
 
     ChipPages Expected(int d)
     {
         const std::set<u32>& bad = GetParam().bad[d];
         ChipPages chip;
-        for (u32 l = 0; l < IMAGE_BLOCKS; ++l)
-            Holds(chip, SkipPlace(bad, l), l);
-        Bytes table(PAGE_BYTES, 0xFF);
-        for (u32 b : bad)
-            table[b / 4] = static_cast<u8>(table[b / 4] & ~(3u << (2 * (b % 4))));
-        GenEccReConstruct(table.data());
+        HoldsSkipped(chip, bad, 0, IMAGE_BLOCKS);
+        const Bytes table = bbt::TwoBitTablePage(bad);
         for (u32 copy = 0; copy < 2; ++copy) {
             const u32 b = TableBlock(d, copy);
             for (u32 p = 0; p < PAGES; ++p)
@@ -70,13 +60,7 @@ TEST_P(StSkipJobTest, ChipsHoldTheImageAndBothTables)
 {
     if (HasFatalFailure())
         return;
-    ProgramVerifyPowerDown();
-    if (HasFatalFailure())
-        return;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
+    JobPassesWithChips([this](int d) { return Expected(d); });
 }
 
 TEST_P(StSkipJobTest, ASecondJobTakesTheBadBlocksFromTheMainTables)
@@ -88,19 +72,7 @@ TEST_P(StSkipJobTest, ASecondJobTakesTheBadBlocksFromTheMainTables)
         return;
     // A block marked bad since the first job is not in DUT 0's table: the second job does not
     // see it.
-    sim::FactoryMark mark;
-    mark.block = 600;
-    rig->Chip(0).AddFactoryBadBlock(mark);
-    const sim::CallResult r = SecondJobPowerUp(2, nullptr);
-    ASSERT_FALSE(r.raised) << r.error.text;
-    for (int d = 0; d < 4; ++d)
-        EXPECT_TRUE(EventHas(SummaryLine(d, GetParam().bad[d]))) << SummaryLine(d, GetParam().bad[d]) << "\n"
-                                                                 << Host().EventText();
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-    VerifyPowerDownPass();
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
+    SecondJobTakesTheTables(GetParam().bad, [this](int d) { return Expected(d); });
 }
 
 TEST_P(StSkipJobTest, AFreshChipAmongProgrammedOnesFailsTheProgrammedOnes)
@@ -111,10 +83,8 @@ TEST_P(StSkipJobTest, AFreshChipAmongProgrammedOnesFailsTheProgrammedOnes)
     if (HasFatalFailure())
         return;
     // DUT 2's tables erased: a new device among three programmed ones.
-    const Bytes erased(PAGE_BYTES, 0xFF);
     for (u32 copy = 0; copy < 2; ++copy)
-        for (u32 p = 0; p < PAGES; ++p)
-            rig->Chip(2).PokePage(TableBlock(2, copy) * PAGES + p, erased.data());
+        PokeErased(2, TableBlock(2, copy));
     const sim::CallResult r = SecondJobPowerUp(2, nullptr);
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_TRUE(EventHas("BYTE 11 will to disable re-program ones")) << Host().EventText();

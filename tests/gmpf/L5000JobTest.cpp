@@ -57,9 +57,7 @@ struct L5000JobTest : BbtJobRig, ::testing::WithParamInterface<L5000Job> {
         const std::set<u32>& bad = GetParam().bad[d];
         for (const Partition& part : kParts)
             HoldsSkipped(chip, bad, part.start, part.length);
-        u32 table = 1023;
-        while (bad.count(table))
-            --table;
+        const u32 table = HighGood(bad, 0);
         chip[{table, 0}] = l5000::SignaturePage();
         chip[{table, 1}] = l5000::BadBlockPage(bad);
         // The rest of the table block keeps what the host hands out past the image: erased.
