@@ -40,6 +40,9 @@ struct Job {
     std::set<u32> bad[4];            // factory bad blocks per DUT
     std::map<std::string, u32> settings;
     std::function<void()> chipsSet; // runs on the built chips before the power up, if given
+    // Edits every image MakeImage makes before the host takes it, if given: for a scheme that
+    // reads pages of its own out of the image at Initialize.
+    std::function<void(std::vector<u8>&)> imageEdit;
 };
 
 struct ProgVerRig : coretest::CoreRig {
@@ -118,6 +121,8 @@ struct ProgVerRig : coretest::CoreRig {
         const u32 mark = sim::nand::kMainBytes + alg->m_BadBlkmarkOffset;
         for (size_t p = 0; p < image.size() / PAGE_BYTES; ++p)
             image[p * PAGE_BYTES + mark] = 0xFF;
+        if (job.imageEdit)
+            job.imageEdit(image);
         Host().SetImage(image);
     }
 
