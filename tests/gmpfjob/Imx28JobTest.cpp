@@ -33,6 +33,7 @@ const u32 FCB_COPIES = 4; // the settings' defaults: blocks 0 .. 3 hold the FCB 
 const u32 FW_START = 8;   // 4 .. 7 the DBBT
 const u32 HEADER_PAGE = 0, LIST_PAGE = 4;
 const u32 CHIP_ID_BLOCK = 1000;
+const u32 NONE = 0xFFFFFFFF;
 const u32 CHUNKS = 4, METADATA = 10, CHUNK = 512, STRIDE = 525;
 
 struct Partition {
@@ -49,20 +50,22 @@ struct Imx28Job {
     u32 lastPart;   // "iMX DBBT last partition included in DBBT"
     std::set<u32> bad[4];
     u8 rejected;    // DUTs failed at power up: a partition short of good blocks
+    u32 deselected; // a block of a keeping partition the job leaves out, or NONE
 };
 
 void PrintTo(const Imx28Job& j, std::ostream* os) { *os << j.name; }
 
 const Imx28Job kJobs[] = {
     // DUT 0: a DBBT block bad; DUT 1: an FCB copy bad, one in partition 2, one outside
-    // everything; DUT 2: one in partition 1 past the boot area, one in each skipping place;
-    // DUT 3: a DBBT block, partition 2's last and partition 3's last bad.
-    {"Engine", 0xF117, true, 0, {{5, 22}, {2, 13, 600}, {8, 15, 27}, {7, 19, 29, 1023}}, 0},
+    // everything; DUT 2: one in partition 1 past the boot area, one in partition 2, one in
+    // partition 3; DUT 3: a DBBT block, partition 2's last and partition 3's last bad.
+    {"Engine", 0xF117, true, 0, {{5, 22}, {2, 13, 600}, {8, 15, 27}, {7, 19, 29, 1023}}, 0, NONE},
     // The DBBT lists the blocks up to partition 2's End only. DUT 3's first DBBT block is bad;
-    // DUT 2 has three bad blocks in partition 3, which keeps two spare: it fails.
-    {"HostDriven", progver::FPGA_STANDARD, true, 2, {{6, 12, 24, 700}, {3}, {9, 21, 23, 25}, {4, 19, 20}}, 0x04},
+    // DUT 2 has three bad blocks in partition 3, which keeps two spare: it fails. The job
+    // leaves block 17 out, and the scheme keeps it out.
+    {"HostDriven", progver::FPGA_STANDARD, true, 2, {{6, 12, 24, 700}, {3}, {9, 21, 23, 25}, {4, 19, 20}}, 0x04, 17},
     // Without the DBBT partition 2 skips, and blocks 4 .. 7 hold the image.
-    {"EngineWithoutDbbt", 0xF117, false, 0, {{5, 22}, {2, 13, 600}, {8, 15, 27}, {7, 19, 29, 1023}}, 0},
+    {"EngineWithoutDbbt", 0xF117, false, 0, {{5, 22}, {2, 13, 600}, {8, 15, 27}, {7, 19, 29, 1023}}, 0, NONE},
 };
 
 // The parity byte the FCB keeps for each of its bytes.
@@ -148,7 +151,13 @@ struct Imx28Rig : bbtjob::BbtJobRig {
         j.settings["ChipID-Sector"] = CHIP_ID_BLOCK;
         for (int d = 0; d < 4; ++d)
             j.bad[d] = ij.bad[d];
-        j.chipsSet = [this] { Host().SetData("SIGNATURE", kSignature, sizeof kSignature); };
+        // The job's selection leaves the chip-ID block out: the scheme adds it.
+        j.chipsSet = [this] {
+            Host().SetData("SIGNATURE", kSignature, sizeof kSignature);
+            Host().SelectRange(1, CHIP_ID_BLOCK, 1, false);
+            if (ij.deselected != NONE)
+                Host().SelectRange(1, ij.deselected, 1, false);
+        };
         // The template is read at Initialize: the host holds the whole image from the start.
         j.imageEdit = [this](std::vector<u8>& image) { BootImage(image); };
         return Start(j);
@@ -216,7 +225,7 @@ struct Imx28Rig : bbtjob::BbtJobRig {
             const Partition& p = kParts[j];
             if (j == 0 || (j == 1 && ij.dbbt)) {
                 for (u32 b = p.start; b <= p.end; ++b)
-                    if (!bad.count(b))
+                    if (!bad.count(b) && b != ij.deselected)
                         Holds(chip, b, b);
                 continue;
             }
@@ -407,7 +416,7 @@ using Imx28MarkTest = Imx28Rig;
 // byte 2048 must read 0xFF, as the list page's does, and the template carries it so.
 TEST_F(Imx28MarkTest, TheDbbtHeaderPassesTheImageMarkCheck)
 {
-    GTEST_SKIP() << "the DBBT self-check wants the code of an all-zero last chunk: a template with 0xFF at 2048 is refused";
+    GTEST_SKIP() << "the DBBT self-check wants an all-zero last chunk: 0xFF at template byte 2048 is refused";
     templateMark = 0xFF;
     ASSERT_TRUE(StartJob(kJobs[0]));
     PassOver("Program", 3, Windows());
