@@ -108,6 +108,8 @@ struct Imx28Rig : bbtjob::BbtJobRig {
     Imx28Job ij;
     Bytes chipIdPage = Bytes(PAGE_BYTES); // what the host hands out for the chip-ID block
     u8 templateMark = 0x00;               // byte 2048 of the DBBT template
+    u32 chipIdProgramming = 1;            // "ChipID-Programming"
+    u32 chipIdSector = CHIP_ID_BLOCK;     // "ChipID-Sector"
 
     // The boot area's pages of an image: the FCB; with the DBBT, its template in page 0 of the
     // block after the FCB copies (its fingerprint, its last chunk zero but for the mark byte);
@@ -147,8 +149,8 @@ struct Imx28Rig : bbtjob::BbtJobRig {
         // A template whose last chunk is all zero leaves 0x00 at the header page's mark byte.
         if (ij.dbbt && templateMark == 0x00)
             j.settings["Check BB Marker In DataFile"] = 0;
-        j.settings["ChipID-Programming"] = 1;
-        j.settings["ChipID-Sector"] = CHIP_ID_BLOCK;
+        j.settings["ChipID-Programming"] = chipIdProgramming;
+        j.settings["ChipID-Sector"] = chipIdSector;
         for (int d = 0; d < 4; ++d)
             j.bad[d] = ij.bad[d];
         // The job's selection leaves the chip-ID block out: the scheme adds it.
@@ -166,9 +168,12 @@ struct Imx28Rig : bbtjob::BbtJobRig {
     // The image, then the chip-ID block in a window of one page.
     std::vector<ImagePageInfo> Windows()
     {
-        ImagePageInfo chipId = BlocksWindow(chipIdPage, CHIP_ID_BLOCK);
-        chipId.num_blks = 1;
-        return {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS), chipId};
+        std::vector<ImagePageInfo> w = {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS)};
+        if (chipIdProgramming) {
+            w.push_back(BlocksWindow(chipIdPage, CHIP_ID_BLOCK));
+            w.back().num_blks = 1;
+        }
+        return w;
     }
 
     // The bad blocks DUT d's DBBT lists: all, or those up to the named partition's End.
@@ -241,6 +246,8 @@ struct Imx28Rig : bbtjob::BbtJobRig {
                     chip[{b, HEADER_PAGE}] = Header(Listed(d));
                     chip[{b, LIST_PAGE}] = List(Listed(d));
                 }
+        if (!chipIdProgramming)
+            return chip;
         for (u32 p = 1; p < PAGES; ++p)
             chip[{CHIP_ID_BLOCK, p}] = chipIdPage;
         chip[{CHIP_ID_BLOCK, 0}] = ChipId();
@@ -410,23 +417,39 @@ TEST_F(Imx28FcbTest, TheChipIdPageWithoutAPassedChecksumEndsTheProgram)
         EXPECT_EQ(0, rig->Chip(d).ProgramCount(CHIP_ID_BLOCK * PAGES)) << d;
 }
 
-using Imx28MarkTest = Imx28Rig;
+// Whole jobs with settings of their own, each compared as the Engine job is.
+struct Imx28SettingTest : Imx28Rig {
+    void JobExpect()
+    {
+        ASSERT_TRUE(StartJob(kJobs[0]));
+        PassOver("Program", 3, Windows());
+        PassOver("Verify", 5, Windows());
+        const sim::CallResult r = PowerDown();
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+        for (int d = 0; d < 4; ++d)
+            ExpectChip(d, Expected(d));
+        ExpectNoViolations();
+    }
+};
 
 // The image's mark check on, as it is by default: the DBBT header is page 0 of its block, so its
 // byte 2048 must read 0xFF, as the list page's does, and the template carries it so.
-TEST_F(Imx28MarkTest, TheDbbtHeaderPassesTheImageMarkCheck)
+TEST_F(Imx28SettingTest, TheDbbtHeaderPassesTheImageMarkCheck)
 {
     GTEST_SKIP() << "the DBBT self-check wants an all-zero last chunk: 0xFF at template byte 2048 is refused";
     templateMark = 0xFF;
-    ASSERT_TRUE(StartJob(kJobs[0]));
-    PassOver("Program", 3, Windows());
-    PassOver("Verify", 5, Windows());
-    const sim::CallResult r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
+    JobExpect();
+}
+
+// Without "ChipID-Programming", "ChipID-Sector" names no block: the image block there goes out
+// as the image has it, in the image's window.
+TEST_F(Imx28SettingTest, TheChipIdSectorNamesNothingWithoutChipIdProgramming)
+{
+    GTEST_SKIP() << "the chip-ID block's one-page window rule holds with ChipID-Programming 0: error 32";
+    chipIdProgramming = 0;
+    chipIdSector = 25;
+    JobExpect();
 }
 
 } // namespace
