@@ -98,6 +98,20 @@ struct BbtJobRig : progver::ProgVerRig {
         ExpectNoViolations();
     }
 
+    // The same over the host's windows in turn (program, then verify), then power down.
+    void WindowsJobChipsExpect(const std::vector<ImagePageInfo>& windows, u8 rejected,
+                               const std::function<ChipPages(int)>& expected)
+    {
+        PassOver("Program", 3, windows);
+        PassOver("Verify", 5, windows);
+        const sim::CallResult r = PowerDown();
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_EQ(RejectedAtPowerUp(), rejected);
+        for (int d = 0; d < 4; ++d)
+            ExpectChip(d, expected(d));
+        ExpectNoViolations();
+    }
+
     // A bad-block mark of a scheme's own: the bytes at `columns` of the pages in pageMask (bit
     // j: page j) of the block read 0x00, the rest of each page erased. The chip is not
     // programmed.

@@ -315,14 +315,7 @@ TEST_P(Imx28JobTest, ChipsHoldTheBootAreaThePartitionsAndTheChipIdPage)
     if (ij.rejected) {
         EXPECT_TRUE(EventHas("Not enough blocks in partition 2 on DUT")) << Host().EventText();
     }
-    PassOver("Program", 3, Windows());
-    PassOver("Verify", 5, Windows());
-    const sim::CallResult r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(RejectedAtPowerUp(), ij.rejected);
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
+    WindowsJobChipsExpect(Windows(), ij.rejected, [this](int d) { return Expected(d); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, Imx28JobTest, ::testing::ValuesIn(kJobs),
@@ -422,14 +415,7 @@ struct Imx28SettingTest : Imx28Rig {
     void JobExpect()
     {
         ASSERT_TRUE(StartJob(kJobs[0]));
-        PassOver("Program", 3, Windows());
-        PassOver("Verify", 5, Windows());
-        const sim::CallResult r = PowerDown();
-        ASSERT_FALSE(r.raised) << r.error.text;
-        EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-        for (int d = 0; d < 4; ++d)
-            ExpectChip(d, Expected(d));
-        ExpectNoViolations();
+        WindowsJobChipsExpect(Windows(), 0, [this](int d) { return Expected(d); });
     }
 };
 

@@ -150,14 +150,7 @@ TEST_P(ImxJobTest, ChipsHoldThePartitionsAndTheTables)
 {
     if (HasFatalFailure())
         return;
-    PassOver("Program", 3, Windows());
-    PassOver("Verify", 5, Windows());
-    const sim::CallResult r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
+    WindowsJobChipsExpect(Windows(), 0, [this](int d) { return Expected(d); });
 }
 
 TEST_P(ImxJobTest, ASecondJobTakesTheBadBlocksFromTheTables)

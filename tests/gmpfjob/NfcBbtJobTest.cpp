@@ -95,14 +95,7 @@ TEST_P(NfcJobTest, ChipsHoldThePartitionsAndTheTables)
 {
     if (HasFatalFailure())
         return;
-    PassOver("Program", 3, Windows());
-    PassOver("Verify", 5, Windows());
-    const sim::CallResult r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
+    WindowsJobChipsExpect(Windows(), 0, [this](int d) { return Expected(d); });
 }
 
 // A second job on the same chips: DUT 3's table now names block 700 bad, which its chip does
