@@ -208,6 +208,15 @@ struct BbtJobRig : progver::ProgVerRig {
         });
     }
 
+    // The erase pass (operation 2) raises nothing and succeeds.
+    void ErasePass()
+    {
+        Host().SetOperation(2);
+        const sim::CallResult r = Run("Erase", [this] { return alg->Erase(); });
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_EQ(0, r.result);
+    }
+
     // Verify and power down raise nothing, verify succeeds and no socket failed.
     void VerifyPowerDownPass()
     {

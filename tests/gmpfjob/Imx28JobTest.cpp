@@ -423,12 +423,10 @@ TEST_F(Imx28EngineJobTest, AReprogrammedChipFollowsItsDbbt)
         return;
     const ChipPages before = Expected(3);
     DbbtAdd(3, 24);
-    sim::CallResult r = SecondJobPowerUp(2, nullptr);
+    const sim::CallResult r = SecondJobPowerUp(2, nullptr);
     ASSERT_FALSE(r.raised) << r.error.text;
-    Host().SetOperation(2);
-    r = Run("Erase", [this] { return alg->Erase(); });
-    ASSERT_FALSE(r.raised) << r.error.text;
-    EXPECT_EQ(0, r.result);
+    ErasePass();
+    ASSERT_FALSE(HasFatalFailure());
     ij.bad[3].insert(24);
     WindowsJobChipsExpect(Windows(), 0, [this, &before](int d) {
         ChipPages chip = Expected(d);

@@ -85,12 +85,11 @@ struct MbbsTableJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<MbbsJ
     // A second job on the same chips: power up with the tables read, erase, program, verify.
     void SecondJob()
     {
-        sim::CallResult r = SecondJobPowerUp(2, nullptr);
+        const sim::CallResult r = SecondJobPowerUp(2, nullptr);
         ASSERT_FALSE(r.raised) << r.error.text;
-        Host().SetOperation(2);
-        r = Run("Erase", [this] { return alg->Erase(); });
-        ASSERT_FALSE(r.raised) << r.error.text;
-        EXPECT_EQ(0, r.result);
+        ErasePass();
+        if (HasFatalFailure())
+            return;
         ProgramVerifyPowerDown();
     }
 };

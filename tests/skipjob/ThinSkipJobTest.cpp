@@ -91,10 +91,8 @@ TEST_P(ThinSkipJob, ChipsHoldTheImageWhereTheSchemePutsIt)
         u64 before[4];
         for (int d = 0; d < 4; ++d)
             before[d] = rig->Chip(d).Counters().erases;
-        Host().SetOperation(2);
-        const sim::CallResult r = Run("Erase", [this] { return alg->Erase(); });
-        ASSERT_FALSE(r.raised) << r.error.text;
-        EXPECT_EQ(0, r.result);
+        ErasePass();
+        ASSERT_FALSE(HasFatalFailure());
         // Through the scheme: the blocks it places, none of the bad ones.
         for (int d = 0; d < 4; ++d)
             EXPECT_EQ(rig->Chip(d).Counters().erases - before[d], 1004u) << "DUT " << d;
