@@ -4,8 +4,8 @@
 // blocks left out), the chip-ID page, the DBBT read back at power up, and the refusals.
 #include "bbt/BbtRig.h"
 
+#include "Imx28Pages.h"
 #include "gmpf/BBMgr_GMPF_NFC_IMX28_BBT.h"
-#include "gmpf/Imx28Bch8.h"
 
 #include <cstring>
 
@@ -17,35 +17,10 @@ const u32 ID = 281;
 typedef std::vector<u8> Bytes;
 using mpf::operator+;
 
-void PutLe32(Bytes& p, u32 at, u32 v)
-{
-    for (u32 k = 0; k < 4; k++)
-        p[at + k] = static_cast<u8>(v >> (8 * k));
-}
-
-// The four chunk codes of a raw page: 10 metadata bytes, then 512 data and 13 code bytes a
-// chunk.
-void ChunkCodes(Bytes& p)
-{
-    for (u32 c = 0; c < 4; c++)
-        Imx28Bch8Chunk(&p[10 + 525 * c], &p[522 + 525 * c], 512 * c);
-}
-
-u32 ComplementedSum(const Bytes& p, u32 first, u32 count)
-{
-    u32 sum = 0;
-    for (u32 i = first; i < first + count; i++)
-        sum += p[i];
-    return ~sum;
-}
-
-u8 Parity(u8 d)
-{
-    auto b = [d](int k) { return (d >> k) & 1; };
-    return static_cast<u8>((b(6) ^ b(5) ^ b(3) ^ b(2)) | (b(7) ^ b(5) ^ b(4) ^ b(2) ^ b(1)) << 1 |
-                           (b(7) ^ b(6) ^ b(5) ^ b(1) ^ b(0)) << 2 | (b(7) ^ b(4) ^ b(3) ^ b(0)) << 3 |
-                           (b(6) ^ b(4) ^ b(3) ^ b(2) ^ b(1) ^ b(0)) << 4);
-}
+using imx28::ChunkCodes;
+using imx28::ListPage;
+using imx28::Parity;
+using imx28::PutLe32;
 
 // The image's DBBT template: metadata, "DBBT" and a version, zeros behind them.
 Bytes Template()
@@ -60,28 +35,7 @@ Bytes Template()
     return t;
 }
 
-Bytes HeaderPage(u32 count)
-{
-    Bytes p = Template();
-    PutLe32(p, 22, count);
-    PutLe32(p, 26, 4 * count / 2048 + 1);
-    PutLe32(p, 10, ComplementedSum(p, 14, 508));
-    ChunkCodes(p);
-    return p;
-}
-
-// markAt: the erased byte at the main area's size in bus words (1024 on x16).
-Bytes ListPage(const BlockList& bad, u32 markAt = 2048)
-{
-    Bytes p(PAGE_BYTES, 0x00);
-    std::fill(p.begin() + 1, p.begin() + 10, 0xFF);
-    PutLe32(p, 14, static_cast<u32>(bad.size()));
-    for (u32 i = 0; i < bad.size(); i++)
-        PutLe32(p, 18 + 4 * i, bad[i]);
-    p[markAt] = 0xFF;
-    ChunkCodes(p);
-    return p;
-}
+Bytes HeaderPage(u32 count) { return imx28::HeaderPage(Template(), count); }
 
 // The bytes of each 16-bit pair exchanged, as the pages stand on x16 devices.
 Bytes Swapped(Bytes p)
@@ -97,9 +51,7 @@ Bytes FcbPage()
     Bytes p(PAGE_BYTES);
     for (u32 i = 0; i < PAGE_BYTES; i++)
         p[i] = static_cast<u8>(i * 29 + 7);
-    PutLe32(p, 12, ComplementedSum(p, 16, 508));
-    for (u32 i = 0; i < 512; i++)
-        p[524 + i] = Parity(p[12 + i]);
+    imx28::FcbSeal(p);
     return p;
 }
 

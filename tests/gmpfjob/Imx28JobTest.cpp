@@ -11,7 +11,7 @@
 // job on the chips the first left ("bad block detection" 2) takes each socket's bad blocks
 // from its DBBT, and fails a socket without one among sockets with one.
 #include "bbtjob/BbtJobRig.h"
-#include "gmpf/Imx28Bch8.h"
+#include "gmpf/Imx28Pages.h"
 #include "mpfjob/JobPartitions.h"
 #include "support/ByteOrder.h"
 
@@ -68,42 +68,6 @@ const Imx28Job kJobs[] = {
     {"EngineWithoutDbbt", 0xF117, false, 0, {{5, 22}, {2, 13, 600}, {8, 15, 27}, {7, 19, 29, 1023}}, 0, NONE},
 };
 
-// The parity byte the FCB keeps for each of its bytes.
-u8 FcbParity(u8 d)
-{
-    auto b = [d](int k) { return (d >> k) & 1; };
-    return static_cast<u8>((b(6) ^ b(5) ^ b(3) ^ b(2)) | (b(7) ^ b(5) ^ b(4) ^ b(2) ^ b(1)) << 1 |
-                           (b(7) ^ b(6) ^ b(5) ^ b(1) ^ b(0)) << 2 | (b(7) ^ b(4) ^ b(3) ^ b(0)) << 3 |
-                           (b(6) ^ b(4) ^ b(3) ^ b(2) ^ b(1) ^ b(0)) << 4);
-}
-
-// The complemented 32-bit sum of count bytes from first, little-endian at `at`.
-void PutChecksum(u8* page, u32 at, u32 first, u32 count)
-{
-    u32 sum = 0;
-    for (u32 i = 0; i < count; ++i)
-        sum += page[first + i];
-    PutLe32(page + at, ~sum);
-}
-
-// The chunk codes of a raw page: chunk c's 512 data bytes at 10 + 525 c, its 13 code bytes
-// right behind them; chunk 0's code covers the metadata too.
-void ChunkCodes(Bytes& page)
-{
-    for (u32 c = 0; c < CHUNKS; ++c) {
-        u8* data = &page[METADATA + STRIDE * c];
-        Imx28Bch8Chunk(data, data + CHUNK, CHUNK * c);
-    }
-}
-
-// Block 0 page 0 as an FCB the checksum and parity bytes of which match.
-void FcbMake(u8* page)
-{
-    PutChecksum(page, 12, 16, 508);
-    for (u32 i = 0; i < 512; ++i)
-        page[524 + i] = FcbParity(page[12 + i]);
-}
-
 struct Imx28Rig : bbtjob::BbtJobRig {
     Imx28Job ij;
     Bytes chipIdPage = Bytes(PAGE_BYTES); // what the host hands out for the chip-ID block
@@ -116,7 +80,9 @@ struct Imx28Rig : bbtjob::BbtJobRig {
     // the image blocks past each partition's Length erased.
     void BootImage(std::vector<u8>& image) const
     {
-        FcbMake(&image[0]);
+        Bytes fcb(image.begin(), image.begin() + PAGE_BYTES);
+        imx28::FcbSeal(fcb);
+        std::copy(fcb.begin(), fcb.end(), image.begin());
         if (ij.dbbt) {
             u8* tmpl = &image[FCB_COPIES * BLOCK_BYTES];
             std::memcpy(tmpl + 14, "DBBT", 4);
@@ -186,29 +152,6 @@ struct Imx28Rig : bbtjob::BbtJobRig {
         return listed;
     }
 
-    Bytes Header(const std::set<u32>& listed)
-    {
-        Bytes p = Image(FCB_COPIES, HEADER_PAGE);
-        const u32 n = static_cast<u32>(listed.size());
-        PutLe32(&p[22], n);
-        PutLe32(&p[26], 4 * n / 2048 + 1);
-        PutChecksum(p.data(), 10, 14, 508);
-        ChunkCodes(p);
-        return p;
-    }
-
-    static Bytes List(const std::set<u32>& listed)
-    {
-        Bytes p(PAGE_BYTES, 0x00);
-        std::fill(p.begin() + 1, p.begin() + METADATA, 0xFF);
-        PutLe32(&p[14], static_cast<u32>(listed.size()));
-        u32 i = 0;
-        for (u32 b : listed)
-            PutLe32(&p[18 + 4 * i++], b);
-        p[2048] = 0xFF;
-        ChunkCodes(p);
-        return p;
-    }
 
     // The host's page with the signature in front, moved behind the metadata, and coded.
     Bytes ChipId()
@@ -216,7 +159,7 @@ struct Imx28Rig : bbtjob::BbtJobRig {
         Bytes p = chipIdPage;
         std::fill(p.begin(), p.begin() + METADATA, 0xFF);
         std::copy(kSignature, kSignature + sizeof kSignature, p.begin() + METADATA);
-        ChunkCodes(p);
+        imx28::ChunkCodes(p);
         return p;
     }
 
@@ -243,8 +186,11 @@ struct Imx28Rig : bbtjob::BbtJobRig {
         if (ij.dbbt)
             for (u32 b = FCB_COPIES; b < FW_START; ++b)
                 if (!bad.count(b)) {
-                    chip[{b, HEADER_PAGE}] = Header(Listed(d));
-                    chip[{b, LIST_PAGE}] = List(Listed(d));
+                    const std::set<u32> in = Listed(d);
+                    const std::vector<u32> listed(in.begin(), in.end());
+                    const u32 n = static_cast<u32>(listed.size());
+                    chip[{b, HEADER_PAGE}] = imx28::HeaderPage(Image(FCB_COPIES, HEADER_PAGE), n);
+                    chip[{b, LIST_PAGE}] = imx28::ListPage(listed);
                 }
         if (!chipIdProgramming)
             return chip;
