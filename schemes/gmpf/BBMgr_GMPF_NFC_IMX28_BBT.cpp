@@ -32,10 +32,10 @@ PARTITION_VARIANT Imx28Variant()
 }
 const PARTITION_VARIANT kImx28 = Imx28Variant();
 
-// The last chunk's code bytes 0, 1, 2, 10, 11 and 12 of the DBBT header page as the template
-// must give them: the template's last chunk is all zeros, and so is its code. A template with
-// other bytes there, or an encoder that went wrong, is refused.
-const u8 kDbbtLastChunkCode[6] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+// The code bytes of the DBBT header page's last chunk that are checked against the template's
+// expected last chunk: zeros but for the erased byte where the bad-block mark is read (page byte
+// m_page_size), which the header, as page 0 of its block, must keep erased. On this device
+// (2048 + 64-byte pages, x8) they are 92 2A BD .. 22 28 92.
 const u32 kDbbtCheckedCode[6] = {0, 1, 2, 10, 11, 12};
 
 const char kAssertEnd[] = "assert failed: endPart<m_dev_blocks";
@@ -466,6 +466,8 @@ void BBMgr_GMPF_NFC_IMX28_BBT::CreateDBBTPage()
         ComputeCheckSum_IMX28(hdr, hdr + DBBT_CHECKSUM_AT, DBBT_FINGERPRINT_AT, DBBT_SUMMED_BYTES);
         BCH_8bits_m13(hdr);
         const u8* code = hdr + lastCode;
+        u8 expected[CHUNK_ECC_BYTES];
+        DbbtLastChunkCode(expected);
         if (once == 0) {
             once = 1;
             Post(0, "DBBT Page:%d Added CRC: %2X %2X %2X %2X,  ECC: %2X%2X%2X%2X  %2X%2X%2X%2X  %2X%2X%2X%2X %2X ", 0,
@@ -473,7 +475,7 @@ void BBMgr_GMPF_NFC_IMX28_BBT::CreateDBBTPage()
                  code[7], code[8], code[9], code[10], code[11], code[12]);
         }
         for (u32 k = 0; k < sizeof kDbbtCheckedCode / sizeof kDbbtCheckedCode[0]; k++)
-            if (code[kDbbtCheckedCode[k]] != kDbbtLastChunkCode[k])
+            if (code[kDbbtCheckedCode[k]] != expected[kDbbtCheckedCode[k]])
                 m_api_p->ExceptionRaise(ERR_DATA, __LINE__, kSrcFile, "DBBT->ECC Signature error!");
 
         std::memset(list, 0, m_page_sz_bytes);
@@ -491,6 +493,17 @@ void BBMgr_GMPF_NFC_IMX28_BBT::CreateDBBTPage()
     const std::clock_t took = std::clock() - began;
     ose::dbgprintf("BBMgr_GMPF_NFC_IMX28_BBT::CreateDBBTPage() took %04d ms\n",
                    static_cast<int>(took / (CLOCKS_PER_SEC / 1000)));
+}
+
+void BBMgr_GMPF_NFC_IMX28_BBT::DbbtLastChunkCode(u8* code)
+{
+    const u32 chunks = m_mainarea_sz_bytes / CHUNK_BYTES;
+    const u32 first = METADATA_BYTES + CHUNK_STRIDE * (chunks - 1);
+    u8 chunk[CHUNK_BYTES];
+    std::memset(chunk, 0, sizeof chunk);
+    if (m_page_size >= first && m_page_size < first + CHUNK_BYTES)
+        chunk[m_page_size - first] = 0xFF;
+    Imx28Bch8Chunk(chunk, code, CHUNK_BYTES * (chunks - 1));
 }
 
 void BBMgr_GMPF_NFC_IMX28_BBT::ComputeCheckSum_IMX28(const u8* page, u8* out, u32 first, u32 count)
@@ -573,7 +586,8 @@ void BBMgr_GMPF_NFC_IMX28_BBT::PageDataGet(u32 block, u32 page, DATA_MODE_E& mod
 {
     UnplacedImageCheckOnce("a skipping partition's good blocks end before them");
     mode = DATA_MODE_GANG;
-    if (block == m_chipid_blk) {
+    // Without chip-ID programming the chip-ID setting names no block: it is an image block.
+    if (block == m_chipid_blk && m_chipid_prog != 0) {
         // The host hands the chip-ID block over as one page of its own.
         if (ImageContent::ImagePassRunning(m_api_p)) {
             const u64 bytes = info.beg_data_p && info.end_data_p >= info.beg_data_p
@@ -794,6 +808,14 @@ bool BBMgr_GMPF_NFC_IMX28_BBT::BB_GetBadBlockInfo(u8* info)
 {
     if (!info || m_dbbt_found == -1 || !m_dbbt_bbinfo_p)
         return false;
+    // A DBBT that lists the blocks up to a partition's End only says nothing of the blocks
+    // past it: taken alone it would have their bad blocks erased and programmed. The marks
+    // give every bad block instead.
+    if (m_dbbt_last_part != 0 && m_dbbt_last_blk < m_dev_blocks - 1) {
+        Post(0, "DBBT lists blocks up to %d only: the bad blocks come from the marks",
+             static_cast<int>(m_dbbt_last_blk));
+        return false;
+    }
     const u16 active = ActiveDUTMaskGet();
     for (u32 d = 0; d < BB_MAX_DUTS; d++) {
         const u8 bit = static_cast<u8>(1u << d);

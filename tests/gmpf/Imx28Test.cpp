@@ -22,10 +22,12 @@ using imx28::ListPage;
 using imx28::Parity;
 using imx28::PutLe32;
 
-// The image's DBBT template: metadata, "DBBT" and a version, zeros behind them.
-Bytes Template()
+// The image's DBBT template: metadata, "DBBT" and a version, zeros behind them but for the
+// erased byte where the bad-block mark is read (the main area's size in bus words).
+Bytes Template(u32 markAt = 2048)
 {
     Bytes t(PAGE_BYTES, 0x00);
+    t[markAt] = 0xFF;
     for (u32 i = 0; i < 10; i++)
         t[i] = static_cast<u8>(0xF0 + i);
     const u8 head[8] = {'D', 'B', 'B', 'T', 0x01, 0x00, 0x00, 0x00};
@@ -35,7 +37,7 @@ Bytes Template()
     return t;
 }
 
-Bytes HeaderPage(u32 count) { return imx28::HeaderPage(Template(), count); }
+Bytes HeaderPage(u32 count, u32 markAt = 2048) { return imx28::HeaderPage(Template(markAt), count); }
 
 // The bytes of each 16-bit pair exchanged, as the pages stand on x16 devices.
 Bytes Swapped(Bytes p)
@@ -178,6 +180,29 @@ TEST_F(Imx28, DbbtLineShowsTheHeadersChecksumAndLastCode)
     EXPECT_TRUE(EventHas(want)) << host.EventText();
 }
 
+// The header's last chunk is checked against the template it must come from: zeros but for
+// the erased mark byte. Any other template stops the power up.
+TEST_F(Imx28, DbbtSelfCheck)
+{
+    u8 code[13];
+    TemplateImage();
+    ASSERT_NE(Start(ID, Imx(kThree, kDbbt)), nullptr);
+    Mgr()->DbbtLastChunkCode(code);
+    EXPECT_EQ(Bytes(code, code + 3), (Bytes{0x92, 0x2A, 0xBD}));
+    EXPECT_EQ(Bytes(code + 10, code + 13), (Bytes{0x22, 0x28, 0x92}));
+    EXPECT_FALSE(PowerUpReports(scheme, std::vector<BlockList>(4).data()));
+    scheme->DeleteObj();
+    scheme = nullptr;
+
+    Bytes other = Template();
+    other[2000] = 0x01;
+    TemplateImage(other);
+    ASSERT_NE(Start(ID, Imx(kThree, kDbbt)), nullptr);
+    const sim::HostError e = RaisedBy([&] { PowerUpReports(scheme, std::vector<BlockList>(4).data()); });
+    EXPECT_EQ(e.code, 552u) << e.text;
+    EXPECT_EQ(e.message, "DBBT->ECC Signature error!");
+}
+
 // Each socket's header and list page: its count, its entries ascending, the checksum and the
 // chunk codes; with a last partition named, only the bad blocks up to its End.
 TEST_F(Imx28, DbbtPagesPerSocket)
@@ -215,13 +240,14 @@ TEST_F(Imx28, DbbtPagesPerSocket)
 // On x16 devices the pages stand with each byte pair exchanged.
 TEST_F(Imx28, DbbtPagesOnX16)
 {
-    TemplateImage();
+    // The mark byte lies in chunk 1 here: the last chunk is all zeros.
+    TemplateImage(Template(1024));
     ASSERT_NE(Start(ID, Imx(kThree, kDbbt), Params(1024, 20, 1024, 32, 16)), nullptr);
     const BlockList bad[4] = {{}, {7, 300}, {}, {}};
     EXPECT_FALSE(PowerUpReports(scheme, bad));
     const u8* h = Mgr()->DbbtHeaderPage(1);
     const u8* l = Mgr()->DbbtListPage(1);
-    EXPECT_EQ(Bytes(h, h + PAGE_BYTES), Swapped(HeaderPage(2)));
+    EXPECT_EQ(Bytes(h, h + PAGE_BYTES), Swapped(HeaderPage(2, 1024)));
     EXPECT_EQ(Bytes(l, l + PAGE_BYTES), Swapped(ListPage({7, 300}, 1024)));
 }
 

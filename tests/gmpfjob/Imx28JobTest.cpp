@@ -71,7 +71,6 @@ const Imx28Job kJobs[] = {
 struct Imx28Rig : bbtjob::BbtJobRig {
     Imx28Job ij;
     Bytes chipIdPage = Bytes(PAGE_BYTES); // what the host hands out for the chip-ID block
-    u8 templateMark = 0x00;               // byte 2048 of the DBBT template
     u32 chipIdProgramming = 1;            // "ChipID-Programming"
     u32 chipIdSector = CHIP_ID_BLOCK;     // "ChipID-Sector"
 
@@ -87,7 +86,7 @@ struct Imx28Rig : bbtjob::BbtJobRig {
             u8* tmpl = &image[FCB_COPIES * BLOCK_BYTES];
             std::memcpy(tmpl + 14, "DBBT", 4);
             std::memset(tmpl + METADATA + STRIDE * (CHUNKS - 1), 0, CHUNK);
-            tmpl[2048] = templateMark;
+            tmpl[2048] = 0xFF; // the header is page 0 of its block: its mark byte stays erased
         }
         for (const Partition& p : kParts)
             for (u32 b = p.start + p.length; b <= p.end; ++b)
@@ -112,9 +111,6 @@ struct Imx28Rig : bbtjob::BbtJobRig {
         j.settings["bad block detection"] = 2;
         j.settings["iMX DBBT Create?"] = ij.dbbt ? 1 : 0;
         j.settings["iMX DBBT last partition included in DBBT"] = ij.lastPart;
-        // A template whose last chunk is all zero leaves 0x00 at the header page's mark byte.
-        if (ij.dbbt && templateMark == 0x00)
-            j.settings["Check BB Marker In DataFile"] = 0;
         j.settings["ChipID-Programming"] = chipIdProgramming;
         j.settings["ChipID-Sector"] = chipIdSector;
         for (int d = 0; d < 4; ++d)
@@ -312,7 +308,15 @@ TEST_P(Imx28SecondJobTest, ASocketWhoseDbbtWasErasedFailsAsMixed)
     ExpectSecondJob(static_cast<u8>(ij.rejected | 0x02), [this](int d) { return Listed(d); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, Imx28SecondJobTest, ::testing::Values(kJobs[0], kJobs[1]),
+// The host-driven job with a DBBT over the whole device: a DBBT that stops at a partition's End
+// is not taken (see below).
+Imx28Job WholeDbbt(Imx28Job j)
+{
+    j.lastPart = 0;
+    return j;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, Imx28SecondJobTest, ::testing::Values(kJobs[0], WholeDbbt(kJobs[1])),
                          [](const ::testing::TestParamInfo<Imx28Job>& i) { return std::string(i.param.name); });
 
 // The Engine job on its own: a boot area whose FCB does not hold ends the job with the
@@ -391,37 +395,32 @@ struct Imx28SettingTest : Imx28Rig {
     }
 };
 
-// The image's mark check on, as it is by default: the DBBT header is page 0 of its block, so its
-// byte 2048 must read 0xFF, as the list page's does, and the template carries it so.
-TEST_F(Imx28SettingTest, TheDbbtHeaderPassesTheImageMarkCheck)
-{
-    GTEST_SKIP() << "the DBBT self-check wants an all-zero last chunk: 0xFF at template byte 2048 is refused";
-    templateMark = 0xFF;
-    JobExpect();
-}
-
 // Without "ChipID-Programming", "ChipID-Sector" names no block: the image block there goes out
 // as the image has it, in the image's window.
 TEST_F(Imx28SettingTest, TheChipIdSectorNamesNothingWithoutChipIdProgramming)
 {
-    GTEST_SKIP() << "the chip-ID block's one-page window rule holds with ChipID-Programming 0: error 32";
     chipIdProgramming = 0;
     chipIdSector = 25;
     JobExpect();
 }
 
 // A DBBT that lists the blocks up to partition 2's End says nothing of the blocks past it: a
-// second job still knows the marked bad blocks there (DUT 0's 24 and 700, DUT 3's 20).
+// second job takes every socket's bad blocks from the marks, and so still knows the marked bad
+// blocks there (DUT 0's 24 and 700, DUT 3's 20); no socket fails for want of a DBBT.
 TEST_F(Imx28SettingTest, ASecondJobKeepsTheMarkedBlocksPastTheDbbtsReach)
 {
-    GTEST_SKIP() << "a DBBT up to partition 2 hides the bad blocks past it: the next job erases and programs them";
     ASSERT_TRUE(StartJob(kJobs[1]));
     FirstJob();
     ASSERT_FALSE(HasFatalFailure());
     Host().BeginCycle();
     const sim::CallResult r = SecondJobPowerUp(2, nullptr);
     ASSERT_FALSE(r.raised) << r.error.text;
-    ExpectSecondJob(ij.rejected, [this](int d) { return ij.bad[d]; });
+    EXPECT_TRUE(EventHas("DBBT lists blocks up to 19 only: the bad blocks come from the marks")) << Host().EventText();
+    EXPECT_FALSE(EventHas("Fresh and Reprogram devices are mixed")) << Host().EventText();
+    for (int d = 0; d < 4; ++d)
+        EXPECT_TRUE(EventHas(SummaryLine(d, ij.bad[d]))) << SummaryLine(d, ij.bad[d]) << "\n" << Host().EventText();
+    // DUT 2 is short of blocks in partition 3 again.
+    EXPECT_EQ(RejectedAtPowerUp(), ij.rejected);
 }
 
 } // namespace
