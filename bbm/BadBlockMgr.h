@@ -313,6 +313,11 @@ protected:
     void BlockMapsFree(u32** maps);
     // maps[d][logical] for every DUT; "no block" past the maps or without one.
     void BlockMapsLookup(u32* const* maps, u32 logical, u32* phys);
+    // GetPreProgBlock of a scheme whose tables take the device's last `count` logical blocks
+    // and are written ahead of the image, which need not reach them: the index-th of those
+    // blocks from the device's last one down, with its places from BlockNumTranslate; past
+    // them NO_PRE_PROG_BLOCK, phys untouched.
+    u32 LastBlocksPreProg(u32 index, u32 count, u32* phys);
 
     // The logical blocks a skip over the whole device places: the image's, at most the
     // device's less the bad blocks a device may have.

@@ -73,6 +73,15 @@ void BadBlockMgr::BlockMapsLookup(u32* const* maps, u32 logical, u32* phys)
         phys[d] = (maps[d] && logical < m_dev_blocks) ? maps[d][logical] : BB_NO_BLOCK;
 }
 
+u32 BadBlockMgr::LastBlocksPreProg(u32 index, u32 count, u32* phys)
+{
+    if (index >= count || index >= m_dev_blocks)
+        return BadBlockMgr::GetPreProgBlock(index, phys);
+    const u32 logical = m_dev_blocks - 1 - index;
+    BlockNumTranslate(logical, phys);
+    return logical;
+}
+
 u32 BadBlockMgr::SkipBlocksCount() const
 {
     const u32 room = m_dev_blocks - m_blk_bad_max;

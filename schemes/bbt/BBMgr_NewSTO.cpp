@@ -361,11 +361,9 @@ u32 BBMgr_NewSTO::GetNumBlocksPreProg()
 
 u32 BBMgr_NewSTO::GetPreProgBlock(u32 index, u32* phys)
 {
-    if (index >= 2)
-        return BadBlockMgr::GetPreProgBlock(index, phys);
-    const u32 block = m_dev_blocks - 1 - index;
-    BlockNumTranslate(block, phys);
-    EventLinePost("PreProgram (BB-table) Block # %d ", static_cast<int>(block));
+    const u32 block = LastBlocksPreProg(index, GetNumBlocksPreProg(), phys);
+    if (block != NO_PRE_PROG_BLOCK)
+        EventLinePost("PreProgram (BB-table) Block # %d ", static_cast<int>(block));
     return block;
 }
 

@@ -3,7 +3,9 @@
 // main page ("Bbt0") in the socket's highest good block, the mirror ("1tbB") in the next good
 // block below it. The table holds two bits per block in chunks of 540 bytes (512 table bytes,
 // their ten-byte Reed-Solomon code, the version, the signature and the fixed bytes' own code),
-// one chunk per 2048 blocks. The other pages of the two table blocks are not programmed.
+// one chunk per 2048 blocks. The other pages of the two table blocks are not programmed. The
+// two table blocks are programmed and verified ahead of the image, main first, so that they
+// land whether or not the image's range reaches the last two logical blocks.
 //
 // A table block never shares a block with an image block: a socket whose image blocks reach
 // its table locations fails, and a layout whose partitions hold the last two logical blocks as
@@ -35,6 +37,9 @@ public:
     void BlockNumTranslate(u32 logical, u32* phys) override;
     // Page 0 of the table blocks is each socket's table page; their other pages are skipped.
     void PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info) override;
+    // The two table blocks, main then mirror, with each socket's table locations.
+    u32 GetNumBlocksPreProg() override { return 2; }
+    u32 GetPreProgBlock(u32 index, u32* phys) override { return LastBlocksPreProg(index, 2, phys); }
     bool BadBlocksReadNotify() override;
     // The table pages, the partitions' maps and the table locations of every socket.
     void MapBlocks() override;

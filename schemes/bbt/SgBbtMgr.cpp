@@ -362,11 +362,7 @@ u32 SgBbtMgr::GetNumBlocksPreProg()
 
 u32 SgBbtMgr::GetPreProgBlock(u32 index, u32* phys)
 {
-    if (!TableWritten() || index >= TABLE_BLOCKS)
-        return BadBlockMgr::GetPreProgBlock(index, phys);
-    const u32 logical = m_dev_blocks - 1 - index;
-    BlockNumTranslate(logical, phys);
-    return logical;
+    return LastBlocksPreProg(index, GetNumBlocksPreProg(), phys);
 }
 
 void SgBbtMgr::PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info)

@@ -425,11 +425,7 @@ void BBMgr_MBBS_MPF_BCH4::CreateBBT()
 
 u32 BBMgr_MBBS_MPF_BCH4::GetPreProgBlock(u32 index, u32* phys)
 {
-    if (index >= 2)
-        return BadBlockMgr::GetPreProgBlock(index, phys);
-    const u32 block = m_dev_blocks - 1 - index;
-    BlockNumTranslate(block, phys);
-    return block;
+    return LastBlocksPreProg(index, 2, phys);
 }
 
 // --- Pages ------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // Scheme 308 "SONY Multiple Partition style": the partitions' selection with the two table
-// blocks selected again, each socket's maps and table locations, the sockets it drops (short
-// partitions, image blocks on a table block), each socket's main and mirror table pages byte
-// for byte (x8, x16, a 4096-block device), the pages it hands out and skips, and what it
-// refuses.
+// blocks selected again, each socket's maps and table locations (where the two blocks written
+// ahead of the image go), the sockets it drops (short partitions, image blocks on a table
+// block), each socket's main and mirror table pages byte for byte (x8, x16, a 4096-block
+// device), the pages it hands out and skips, and what it refuses.
 #include "BbtRig.h"
 
 #include "bbt/BBMgr_SONY_MPF_BBT2.h"
@@ -70,10 +70,19 @@ TEST_P(SonyPlaces, MapsTableLocationsAndRejections)
     const PlaceCase& c = GetParam();
     ASSERT_NE(Start(ID, c.settings), nullptr);
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
+    // The main table, then the mirror, are written ahead of the image.
+    ASSERT_EQ(scheme->GetNumBlocksPreProg(), 2u);
+    u32 preMain[4], preMirror[4], past[4] = {7, 7, 7, 7};
+    EXPECT_EQ(scheme->GetPreProgBlock(0, preMain), 1023u);
+    EXPECT_EQ(scheme->GetPreProgBlock(1, preMirror), 1022u);
+    EXPECT_EQ(scheme->GetPreProgBlock(2, past), BadBlockMgr::NO_PRE_PROG_BLOCK);
+    EXPECT_EQ(past[0], 7u);
     for (int d = 0; d < 4; d++) {
         SCOPED_TRACE("DUT " + std::to_string(d));
         EXPECT_EQ(Scheme()->m_location_main[d], c.main[d]);
         EXPECT_EQ(Scheme()->m_location_mirror[d], c.mirror[d]);
+        EXPECT_EQ(preMain[d], c.main[d]);
+        EXPECT_EQ(preMirror[d], c.mirror[d]);
         const std::vector<u32> map = Map(d);
         EXPECT_EQ(map[1023], c.main[d]);
         EXPECT_EQ(map[1022], c.mirror[d]);

@@ -1,14 +1,15 @@
 // Scheme 308 as whole jobs on four sockets with different bad blocks: the partitions' image
-// blocks where the skip puts them and, as page 0 of the image's last two logical blocks (which
-// the host hands out in a window of their own), each socket's main table page in its highest
-// good block and the mirror in the next good block below it; nothing else is programmed.
+// blocks where the skip puts them and, as page 0 of the image's last two logical blocks, each
+// socket's main table page in its highest good block and the mirror in the next good block
+// below it; nothing else is programmed. The host's range ends with the image: the two table
+// blocks are programmed and verified ahead of it, each page once.
 #include "BbtJobRig.h"
 #include "bbt/SonyTablePage.h"
 
 namespace bbtjob {
 namespace {
 
-using progver::BLOCK_BYTES;
+using progver::PAGES;
 
 const u32 IMAGE_BLOCKS = 8;
 const u32 NONE = 0xFFFFFFFF;
@@ -23,13 +24,6 @@ struct SonyJob {
 void PrintTo(const SonyJob& j, std::ostream* os) { *os << j.name; }
 
 struct SonyMpfBbtJobTest : BbtJobRig, ::testing::WithParamInterface<SonyJob> {
-    Bytes tableBlocks = Bytes(2 * BLOCK_BYTES, 0xFF);
-
-    std::vector<ImagePageInfo> Windows()
-    {
-        return {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS), BlocksWindow(tableBlocks, 1022)};
-    }
-
     // The (n+1)-th block from `start` that DUT d does not list as bad.
     u32 Skip(int d, u32 start, u32 n) const
     {
@@ -56,13 +50,12 @@ TEST_P(SonyMpfBbtJobTest, ChipsHoldThePartitionsAndBothTables)
     for (int d = 0; d < 4; ++d)
         j.bad[d] = sj.bad[d];
     ASSERT_TRUE(Start(j));
-    PassOver("Program", 3, Windows());
-    PassOver("Verify", 5, Windows());
-    const sim::CallResult r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
+    ProgramVerifyPowerDown();
     if (HasFatalFailure())
         return;
     EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+    for (const char* line : {"PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "})
+        EXPECT_TRUE(EventHas(line)) << line << "\n" << Host().EventText();
     for (int d = 0; d < 4; ++d) {
         ChipPages chip;
         for (u32 n = 0; n < 2; ++n)
@@ -73,6 +66,8 @@ TEST_P(SonyMpfBbtJobTest, ChipsHoldThePartitionsAndBothTables)
         chip[{sj.main[d], 0}] = sonytable::Expected(true, bad);
         chip[{sj.mirror[d], 0}] = sonytable::Expected(false, bad);
         ExpectChip(d, chip);
+        EXPECT_EQ(1, rig->Chip(d).ProgramCount(sj.main[d] * PAGES));
+        EXPECT_EQ(1, rig->Chip(d).ProgramCount(sj.mirror[d] * PAGES));
     }
     ExpectNoViolations();
 }

@@ -709,6 +709,10 @@ std::vector<SchemeJob> SchemeJobs()
         // the mark, which a mark at spare byte 0 alone does not.
         if (f.id == 105 || f.id == 136)
             jobs.back().bad = {};
+        // 308's tables go ahead of the image, which does not reach them.
+        if (f.id == 308)
+            jobs.back().lines.insert(jobs.back().lines.end(),
+                                     {"PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "});
         jobs.push_back(SchemeJob{id + " without them",
                                  {"Bad block handling type=" + id},
                                  2,
