@@ -168,7 +168,9 @@ bool BBMgr_GMPF_NFC_IMX25_BBT::TableBlocksMap(u32 d)
 
 u32 BBMgr_GMPF_NFC_IMX25_BBT::GetNumBlocksPreProg()
 {
-    return 0;
+    // The two blocks that hold the tables, main first, go ahead of the image: the host's range
+    // reaches the device's end only with an image that long.
+    return TABLE_PAGE_BLOCKS;
 }
 
 // --- Pages ------------------------------------------------------------------------------------

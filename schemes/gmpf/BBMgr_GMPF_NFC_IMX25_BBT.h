@@ -3,8 +3,9 @@
 // with a table partition always kept at the device's end. Its last four blocks are the table's:
 // logical blocks End .. End - 3, each moved down past the socket's bad blocks at the device's
 // end (at most four blocks from its place). Page 0 of the last two carries the socket's main
-// and mirror table, their other pages erased bytes; the two below carry the image. Nothing is
-// programmed ahead of the others, and the scheme's traces go to the debug print.
+// and mirror table, their other pages erased bytes; the two below carry the image. The upper two
+// are programmed and verified ahead of the image, whatever its length, and the scheme's traces
+// go to the debug print.
 //
 //   page bytes 0..511       table bytes 0..511        528..1039  table bytes 512..1023
 //              512..516     "Bbt0" or "1tbB", 0x01    517, 518   0xFF
@@ -20,6 +21,7 @@ public:
     enum {
         TABLE_BLOCKS = 4,      // the table partition's blocks written from its End down
         TABLE_SHIFT_MAX = 4,   // how far a table block may move down from its place
+        TABLE_PAGE_BLOCKS = 2, // the last two of them hold the table pages
         CHUNK_BYTES = 528,
         PAGE_BYTES = 4 * CHUNK_BYTES,
         TABLE_BLOCKS_MAX = 4096
@@ -33,6 +35,7 @@ public:
     void PageDataGet(u32 block, u32 page, DATA_MODE_E& mode, u8** data, ImagePageInfo& info) override;
     // The partitions' maps, then the four table blocks of each socket.
     void MapBlocks() override;
+    // The two table-page blocks, main then mirror, each moved with its socket's map.
     u32 GetNumBlocksPreProg() override;
 
     // The nine parity bytes of page[offset .. offset + 518] into out[0 .. 8].

@@ -482,12 +482,10 @@ u32 MpfFrameMgr::GetNumBlocksPreProg()
 
 u32 MpfFrameMgr::GetPreProgBlock(u32 index, u32* phys)
 {
-    if (m_tables != FRAME_TABLES)
-        return BadBlockMgr::GetPreProgBlock(index, phys);
-    const u32 mainBlock = m_dev_blocks - 1;
-    BlockNumTranslate(mainBlock, phys);
-    Post(0, "PreProgram (BB-table) Block # %d ", static_cast<int>(mainBlock));
-    return mainBlock;
+    const u32 block = LastBlocksPreProg(index, m_tables == FRAME_TABLES ? GetNumBlocksPreProg() : 0, phys);
+    if (block != NO_PRE_PROG_BLOCK)
+        Post(0, "PreProgram (BB-table) Block # %d ", static_cast<int>(block));
+    return block;
 }
 
 // --- Table search -----------------------------------------------------------------------------

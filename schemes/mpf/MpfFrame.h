@@ -72,7 +72,8 @@ public:
     // device's end, each socket whose table pages cannot go where they must failed.
     void MapBlocks() override;
     u32 GetNumBlocksPreProg() override;
-    // The main table block, logical m_dev_blocks - 1, with its place on each socket.
+    // The main table block, logical m_dev_blocks - 1, with its place on each socket (and the
+    // blocks below it, from the device's end down, for a member that writes more ahead).
     u32 GetPreProgBlock(u32 index, u32* phys) override;
     int BB_QueryStyle() override;
     int BB_InitialHandleBBMark() override;

@@ -656,7 +656,9 @@ std::vector<SchemeJob> SchemeJobs()
                              {kPass, "GMPF_NFC_IMX_ECC- PreProgram (BB-table) Block # 1022 "}});
     jobs.push_back(SchemeJob{"220 with its partitions", FrameSets(220), 0,
                              {kPass, "PreProgram (BB-table) Block # 1023 ", "ecc-SanityChk blk:1023  C8 7C A1 AC F5 D9 62 B7 EB"}});
-    jobs.push_back(SchemeJob{"252 with its partitions", FrameSets(252), 0, {kPass}});
+    // 252's two table-page blocks go ahead of the image, which does not reach them.
+    jobs.push_back(SchemeJob{"252 with its partitions", FrameSets(252), 0,
+                             {kPass, "PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "}});
     // Its pattern wants the mark at spare bytes 0 and 53: the chips' marks at byte 0 alone
     // leave every block good.
     jobs.push_back(SchemeJob{"160 with its partitions", FrameSets(160), 0, {kPass}, {}});

@@ -119,14 +119,25 @@ TEST_F(Nfc, SixteenBitTablePages)
 
 // 252: page 0 of the last two blocks is the table with chunk 0's parity only on a device that
 // small; a DUT out of the job gets erased bytes; the other pages of the two blocks are erased
-// bytes, the two blocks below carry the image.
+// bytes, the two blocks below carry the image. The two table blocks, main first, are written
+// ahead of the image.
 TEST_F(Nfc, Scheme252TablePagesPerSocket)
 {
     ASSERT_NE(Start(252, Three64(), Small()), nullptr);
     SetDutsInJob(0x7);
     const BlockList bad[4] = {{}, {5}, {3}, {}};
     EXPECT_FALSE(PowerUpReports(scheme, bad));
-    EXPECT_EQ(scheme->GetNumBlocksPreProg(), 0u);
+    ASSERT_EQ(scheme->GetNumBlocksPreProg(), 2u);
+    for (u32 i = 0; i < 2; i++) {
+        u32 phys[4] = {};
+        EXPECT_EQ(scheme->GetPreProgBlock(i, phys), 63u - i);
+        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(4, 63u - i));
+        EXPECT_NE(sim::DebugText().find("PreProgram (BB-table) Block # " + std::to_string(63 - i) + " "),
+                  std::string::npos);
+    }
+    u32 past[4] = {7, 7, 7, 7};
+    EXPECT_EQ(scheme->GetPreProgBlock(2, past), BadBlockMgr::NO_PRE_PROG_BLOCK);
+    EXPECT_EQ(past[0], 7u);
     Image64();
     for (u32 block : {63u, 62u}) {
         SCOPED_TRACE(block);

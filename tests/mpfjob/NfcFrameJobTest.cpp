@@ -1,11 +1,13 @@
 // Schemes 220 and 252 as whole jobs on four sockets with different bad blocks, the image's two
 // partitions from block 0 and, past the image, a window of its own over the table
-// partition's blocks. 220: page 0 of the device's last block holds the socket's main table,
+// partition's blocks that are not written ahead of the image. 220: page 0 of the device's last block holds the socket's main table,
 // programmed first (the rest of that block erased), and the mirror's block 1022 holds the
 // mirror table in page 0 and the image's pages after it. 252: its four table blocks moved down
 // past each socket's bad blocks at the device's end, the lower two with the image's pages, the
-// upper two with the tables in page 0 and erased pages after. A second job on the same chips
-// ("bad block detection" 2) takes every socket's bad blocks from its table and verifies.
+// upper two with the tables in page 0 and erased pages after; those two are programmed first,
+// so they land also when the host's range ends with the image (no window past it). A second
+// job on the same chips ("bad block detection" 2) takes every socket's bad blocks from its
+// table and verifies.
 #include "JobPartitions.h"
 #include "bbtjob/BbtJobRig.h"
 #include "mpf/NfcTablePage.h"
@@ -28,16 +30,18 @@ struct NfcJob {
     u32 id;
     u16 fpga;
     std::set<u32> bad[4];
+    bool tailWindow; // the host hands out the blocks from TailFirst on past the image
 };
 
 void PrintTo(const NfcJob& j, std::ostream* os) { *os << j.name; }
 
 struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
     Bytes tail; // the image's blocks from TailFirst on: 220's mirror block (its main block is
-                // programmed ahead of the image), 252's four table blocks
+                // programmed ahead of the image), 252's two lower table blocks (the upper two
+                // are programmed ahead of the image)
 
     u32 TailFirst() const { return GetParam().id == 220 ? 1022 : 1020; }
-    u32 TailBlocks() const { return GetParam().id == 220 ? 1 : 4; }
+    u32 TailBlocks() const { return GetParam().id == 220 ? 1 : 2; }
 
     void SetUp() override
     {
@@ -63,7 +67,10 @@ struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
 
     std::vector<ImagePageInfo> Windows()
     {
-        return {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS), BlocksWindow(tail, TailFirst())};
+        std::vector<ImagePageInfo> w = {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS)};
+        if (GetParam().tailWindow)
+            w.push_back(BlocksWindow(tail, TailFirst()));
+        return w;
     }
     Bytes Tail(u32 block, u32 page) const
     {
@@ -107,7 +114,7 @@ struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
                 chip[{place, 0}] = nfctable::Expected(l == 1023, list, 1);
                 for (u32 p = 1; p < PAGES; ++p)
                     chip[{place, p}] = erased;
-            } else {
+            } else if (nj.tailWindow) {
                 for (u32 p = 0; p < PAGES; ++p)
                     chip[{place, p}] = Tail(l, p);
             }
@@ -152,10 +159,13 @@ TEST_P(NfcJobTest, ChipsHoldThePartitionsAndTheTables)
 }
 
 const NfcJob kJobs[] = {
-    {"Id220_Engine", 220, 0xF117, {{}, {3}, {12, 1021}, {5, 6}}},
-    {"Id220_HostDriven", 220, progver::FPGA_STANDARD, {{5, 6}, {}, {3}, {12, 1021}}},
-    {"Id252_Engine", 252, 0xF117, {{}, {1023}, {12, 1021, 1022}, {5}}},
-    {"Id252_HostDriven", 252, progver::FPGA_STANDARD, {{5}, {}, {1023}, {12, 1021, 1022}}},
+    {"Id220_Engine", 220, 0xF117, {{}, {3}, {12, 1021}, {5, 6}}, true},
+    {"Id220_HostDriven", 220, progver::FPGA_STANDARD, {{5, 6}, {}, {3}, {12, 1021}}, true},
+    {"Id252_Engine", 252, 0xF117, {{}, {1023}, {12, 1021, 1022}, {5}}, true},
+    {"Id252_HostDriven", 252, progver::FPGA_STANDARD, {{5}, {}, {1023}, {12, 1021, 1022}}, true},
+    // The host's range ends with the image: 252's table blocks land all the same.
+    {"Id252_ShortImage_Engine", 252, 0xF117, {{1022, 1023}, {}, {1021}, {4, 1020}}, false},
+    {"Id252_ShortImage_HostDriven", 252, progver::FPGA_STANDARD, {{3}, {1023, 1022, 1021}, {}, {1022}}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Jobs, NfcJobTest, ::testing::ValuesIn(kJobs),
