@@ -9,9 +9,11 @@
 //                         spare 16i + 7 .. 16i + 15: the Reed-Solomon parity of sub-page i
 //   as programmed         chunk i = main 512i .. 512i + 511, then spare 16i .. 16i + 15
 //
-// The scheme finds the factory bad blocks itself: a block is bad on a socket whose page 0
-// differs from 0xFF at bytes 512, 517 and 2048 alike. A socket with a bad block among the last
-// four blocks is rejected. Only 2048 + 64-byte pages on an 8-bit bus are served.
+// The two table blocks are programmed and verified ahead of the image, main first, so that they
+// land whether or not the image's range reaches the device's end. The scheme finds the factory
+// bad blocks itself: a block is bad on a socket whose page 0 differs from 0xFF at bytes 512,
+// 517 and 2048 alike. A socket with a bad block among the last four blocks is rejected. Only
+// 2048 + 64-byte pages on an 8-bit bus are served.
 #ifndef BBMGR_MPF_UBOOT_H
 #define BBMGR_MPF_UBOOT_H
 
@@ -24,6 +26,7 @@ public:
         SPARE_BYTES = 64,
         PAGE_BYTES = MAIN_BYTES + SPARE_BYTES,
         SUB_PAGES = 4,
+        TABLE_BLOCKS = 2,     // the last blocks, which hold the tables
         TABLE_AREA_BLOCKS = 4 // the last blocks that must be good
     };
     enum TABLE_TYPE_E { TABLE_NONE = 0, TABLE_MAIN = 1, TABLE_MIRROR = 2 };
@@ -43,6 +46,9 @@ public:
     // The partitions' check; then each socket with a bad block among the last four blocks, or
     // an image block mapped onto a table block, is rejected.
     bool BadBlocksReadNotify() override;
+    // The two table blocks, main then mirror.
+    u32 GetNumBlocksPreProg() override { return TABLE_BLOCKS; }
+    u32 GetPreProgBlock(u32 index, u32* phys) override { return LastBlocksPreProg(index, TABLE_BLOCKS, phys); }
     int BB_QueryStyle() override;
     int BB_InitialHandleBBMark() override;
     bool BB_MarkQueryPage(int j, int block, int& page, u16* compareData, u16* compareMask) override;

@@ -663,7 +663,10 @@ std::vector<SchemeJob> SchemeJobs()
     // leave every block good.
     jobs.push_back(SchemeJob{"160 with its partitions", FrameSets(160), 0, {kPass}, {}});
     // 184 finds its bad blocks where bytes 512, 517 and 2048 all hold a mark.
-    jobs.push_back(SchemeJob{"184 with its partitions", FrameSets(184), 0, {kPass}, {}});
+    // Its two table blocks go ahead of the image, which does not reach them.
+    jobs.push_back(SchemeJob{"184 with its partitions", FrameSets(184), 0,
+                             {kPass, "PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "},
+                             {}});
     for (const auto& f : {std::make_pair(234, "BBMgr_MPF_MECC.cpp"), std::make_pair(257, "BBMgr_MPF_IECC.cpp"),
                           std::make_pair(284, "BBMgr_MPF_DaVinci.cpp"),
                           std::make_pair(291, "BBMgr_GMPF_MPC8313_ECC_BBT.cpp"),

@@ -1,6 +1,6 @@
 // Scheme 184 beyond its layouts (LayoutTable.h): each socket's main and mirror table page,
-// coded per sub-page and laid out in 528-byte chunks, worked out here from the layout; the
-// blank pages after them; the sockets a bad block in the table area rejects; the mark check at
+// coded per sub-page and laid out in 528-byte chunks, worked out here from the layout, and the
+// two blocks written ahead of the image; the blank pages after them; the sockets a bad block in the table area rejects; the mark check at
 // bytes 512, 517 and 2048; image data under the table blocks; what it refuses at Initialize.
 #include "FrameRig.h"
 #include "codes/CodeTestData.h"
@@ -38,6 +38,13 @@ TEST_F(Uboot, TablePagesPerSocket)
     EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(4, 1023));
     scheme->BlockNumTranslate(1024, phys);
     EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(4, NO_BLOCK)) << "nothing past the device";
+    // Both table blocks, main first, are written ahead of the image in their own places.
+    ASSERT_EQ(scheme->GetNumBlocksPreProg(), 2u);
+    for (u32 i = 0; i < 2; i++) {
+        EXPECT_EQ(scheme->GetPreProgBlock(i, phys), 1023u - i);
+        EXPECT_EQ(std::vector<u32>(phys, phys + 4), std::vector<u32>(4, 1023u - i));
+    }
+    EXPECT_EQ(scheme->GetPreProgBlock(2, phys), BadBlockMgr::NO_PRE_PROG_BLOCK);
     TailWindow(0x5A);
     for (u32 block : {1023u, 1022u}) {
         SCOPED_TRACE(block);

@@ -1,8 +1,9 @@
 // Scheme 184 as whole jobs on four sockets with different bad blocks, which the chips mark at
 // bytes 512, 517 and 2048 of their first pages (the scheme takes a block as bad only where all
-// three differ from 0xFF): the image's partitions where the skip puts them and, through a
-// window of the host's own over the device's last two blocks, each socket's mirror and main
-// table in page 0 of blocks 1022 and 1023, their other pages erased bytes.
+// three differ from 0xFF): the image's partitions where the skip puts them and each socket's
+// mirror and main table in page 0 of blocks 1022 and 1023, their other pages erased bytes. The
+// host's range ends with the image: the two table blocks are programmed and verified ahead of
+// it, each page once.
 #include "JobPartitions.h"
 #include "bbtjob/BbtJobRig.h"
 #include "mpf/NfcTablePage.h"
@@ -14,7 +15,6 @@ namespace {
 
 using bbtjob::Bytes;
 using bbtjob::ChipPages;
-using progver::BLOCK_BYTES;
 using progver::PAGE_BYTES;
 using progver::PAGES;
 
@@ -51,16 +51,12 @@ TEST_P(UbootJobTest, ChipsHoldThePartitionsAndTheTables)
                 MarkAt(d, b, {512, 517, 2048});
     };
     ASSERT_TRUE(Start(j));
-    Bytes tail(2 * BLOCK_BYTES, 0xFF);
-    const std::vector<ImagePageInfo> windows = {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS),
-                                                BlocksWindow(tail, 1022)};
-    PassOver("Program", 3, windows);
-    PassOver("Verify", 5, windows);
-    const sim::CallResult r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
+    ProgramVerifyPowerDown();
     if (HasFatalFailure())
         return;
     EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+    for (const char* line : {"PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "})
+        EXPECT_TRUE(EventHas(line)) << line << "\n" << Host().EventText();
     for (int d = 0; d < 4; ++d) {
         EXPECT_TRUE(EventHas(SummaryLine(d, uj.bad[d]))) << SummaryLine(d, uj.bad[d]) << "\n" << Host().EventText();
         ChipPages chip;
@@ -74,6 +70,8 @@ TEST_P(UbootJobTest, ChipsHoldThePartitionsAndTheTables)
                 chip[{b, p}] = Bytes(PAGE_BYTES, 0xFF);
         }
         ExpectChip(d, chip);
+        for (u32 row : {1022 * PAGES, 1023 * PAGES, 1023 * PAGES + PAGES - 1})
+            EXPECT_EQ(1, rig->Chip(d).ProgramCount(row)) << row;
     }
     ExpectNoViolations();
 }
