@@ -65,6 +65,28 @@ struct BbtRig : mpf::MpfRig {
         return std::vector<u8>(p, p + PAGE_BYTES);
     }
 
+    // Scheme `id` built under settings `s` on pages of `pageWords` + `spareWords` words, the
+    // host's allocation number `failAlloc` failing when given: the error its Initialize raised.
+    // What it took goes back with it, and the settings are taken away again.
+    sim::HostError InitializeRefusal(u32 id, const Settings& s, u32 pageWords, u32 spareWords, u64 failAlloc = 0)
+    {
+        Apply(s);
+        scheme = Build(id, Params(1024, 20, pageWords, spareWords));
+        if (!scheme) {
+            ADD_FAILURE() << "scheme " << id << " not built";
+            return sim::HostError();
+        }
+        if (failAlloc)
+            host.Memory().FailAtCall(failAlloc);
+        const sim::HostError e = RaisedBy([&] { scheme->Initialize(); });
+        scheme->DeleteObj();
+        scheme = nullptr;
+        EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
+        for (const auto& setting : s)
+            host.RemoveSetting(setting.first);
+        return e;
+    }
+
     // The failure reports so far, as (operation, DUT mask).
     std::vector<std::pair<int, int>> FailureReports() const
     {

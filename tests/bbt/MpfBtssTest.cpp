@@ -137,19 +137,11 @@ TEST_F(BbtRig, MpfBtssRefusals)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Apply(c.settings);
         host.SetWorkSpaceSize(c.workSpace);
-        scheme = Build(ID, Params(1024, 20, c.pageWords, c.spareWords));
-        ASSERT_NE(scheme, nullptr);
-        const sim::HostError e = RaisedBy([&] { scheme->Initialize(); });
+        const sim::HostError e = InitializeRefusal(ID, c.settings, c.pageWords, c.spareWords);
         EXPECT_EQ(e.code, c.code) << e.text;
         EXPECT_EQ(e.file, kFile) << e.text;
         EXPECT_EQ(e.message, c.message);
-        scheme->DeleteObj();
-        scheme = nullptr;
-        EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
-        for (const auto& s : c.settings)
-            host.RemoveSetting(s.first);
     }
 }
 
