@@ -36,12 +36,7 @@ struct GxoJobTest : BbtJobRig, ::testing::WithParamInterface<GxoJob> {
     void SetUp() override
     {
         const GxoJob& gj = GetParam();
-        progver::Job j;
-        j.fpga = gj.fpga;
-        j.scheme = ID;
-        j.blocks = IMAGE_BLOCKS;
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = gj.bad[d];
+        progver::Job j = JobOf(ID, IMAGE_BLOCKS, gj.fpga, gj.bad);
         for (u32 n = 1; n <= 16; n++) {
             const std::string p = "GXO Partition " + std::to_string(n);
             const Partition part = n <= 5 ? kParts[n - 1] : Partition{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0};

@@ -27,6 +27,19 @@ typedef std::vector<u8> Bytes;
 typedef std::map<std::pair<u32, u32>, Bytes> ChipPages;
 
 struct BbtJobRig : progver::ProgVerRig {
+    // A job of scheme `id` on `blocks` image blocks over the FPGA path `fpga`, each DUT with its
+    // own bad blocks; the settings and chip preparations are the test's.
+    static progver::Job JobOf(u32 id, u32 blocks, u16 fpga, const std::set<u32> (&bad)[4])
+    {
+        progver::Job j;
+        j.fpga = fpga;
+        j.scheme = id;
+        j.blocks = blocks;
+        for (int d = 0; d < 4; ++d)
+            j.bad[d] = bad[d];
+        return j;
+    }
+
     Bytes Image(u32 block, u32 page) { return Bytes(ImagePage(block, page), ImagePage(block, page) + PAGE_BYTES); }
 
     // The chip of DUT d holds exactly `want`.

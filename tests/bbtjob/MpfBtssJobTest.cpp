@@ -3,6 +3,7 @@
 // socket's list page three times and its status page, each with its sectors' BCH-8 checks,
 // and nothing else is programmed. A socket short of good blocks in a partition fails alone.
 #include "BbtJobRig.h"
+#include "mpfjob/JobPartitions.h"
 #include "bbt/RecordPages.h"
 
 namespace bbtjob {
@@ -11,11 +12,9 @@ namespace {
 const u32 ID = 237;
 const u32 IMAGE_BLOCKS = 8;
 
-struct Partition {
-    u32 start, end, length;
-};
-// Image blocks 0 .. 2 in blocks 0 .. 4, image blocks 5 .. 7 in blocks 5 .. 11.
-const Partition kParts[2] = {{0, 4, 3}, {5, 11, 3}};
+// Image blocks 0 .. 2 in blocks 0 .. 4, image blocks 5 .. 7 in blocks 5 .. 11: start, end and
+// length.
+const std::vector<std::array<u32, 3>> kParts = {{0, 4, 3}, {5, 11, 3}};
 
 struct BtssJob {
     const char* name;
@@ -30,20 +29,10 @@ struct BtssJobTest : BbtJobRig, ::testing::WithParamInterface<BtssJob> {
     void SetUp() override
     {
         const BtssJob& bj = GetParam();
-        progver::Job j;
-        j.fpga = bj.fpga;
-        j.scheme = ID;
-        j.blocks = IMAGE_BLOCKS;
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = bj.bad[d];
-        for (u32 n = 1; n <= 16; n++) {
-            const std::string p = "QMP Partition " + std::to_string(n);
-            const Partition part = n <= 2 ? kParts[n - 1] : Partition{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
-            j.settings[p + " Start"] = part.start;
-            j.settings[p + " End"] = part.end;
-            j.settings[p + " Length"] = part.length;
-            j.settings[p + " Attribute"] = n;
-        }
+        progver::Job j = JobOf(ID, IMAGE_BLOCKS, bj.fpga, bj.bad);
+        j.settings = mpfjob::Partitions(kParts);
+        for (u32 n = 1; n <= 16; n++)
+            j.settings["QMP Partition " + std::to_string(n) + " Attribute"] = n;
         ASSERT_TRUE(Start(j));
         // The records take block 0's first four pages: the image leaves them erased.
         for (u32 p = 0; p < 4; ++p)
@@ -57,8 +46,8 @@ struct BtssJobTest : BbtJobRig, ::testing::WithParamInterface<BtssJob> {
         if (GetParam().rejected & (1 << d))
             return chip;
         const std::set<u32>& bad = GetParam().bad[d];
-        for (const Partition& part : kParts)
-            HoldsSkipped(chip, bad, part.start, part.length);
+        for (const auto& part : kParts)
+            HoldsSkipped(chip, bad, part[0], part[2]);
         const std::vector<u32> list(bad.begin(), bad.end());
         for (u32 p = 0; p < 3; ++p)
             chip[{0, p}] = recordpages::ListPage(list);

@@ -35,12 +35,7 @@ TEST_P(MtkJobTest, ChipsHoldTheImageAndTheRemarkBlock)
 {
     const std::set<u32> bad[4] = {{}, {1, 12, 700}, {2}, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
                                                               110, 111, 112, 113, 114, 115, 116, 117, 118, 119}};
-    progver::Job j;
-    j.fpga = GetParam().fpga;
-    j.scheme = 238;
-    j.blocks = 3;
-    for (int d = 0; d < 4; ++d)
-        j.bad[d] = bad[d];
+    progver::Job j = JobOf(238, 3, GetParam().fpga, bad);
     ASSERT_TRUE(Start(j));
     EXPECT_TRUE(EventHas("Skt1: image block 1003 would take the re-mark block 1023")) << Host().EventText();
     EXPECT_EQ(RejectedAtPowerUp(), 0x08);

@@ -41,10 +41,7 @@ struct NewStoJobTest : BbtJobRig, ::testing::WithParamInterface<StoJob> {
         for (size_t at = 2048; at < endBlocks.size(); at += PAGE_BYTES)
             endBlocks[at] = 0xFF;
         const StoJob& sj = GetParam();
-        progver::Job j;
-        j.fpga = sj.fpga;
-        j.scheme = 313;
-        j.blocks = IMAGE_BLOCKS;
+        progver::Job j = JobOf(313, IMAGE_BLOCKS, sj.fpga, sj.bad);
         // Partition 1 at 0-3 with image blocks 0 and 1, partition 2 at 4-1023 with six at its end.
         for (u32 n = 1; n <= 16; n++) {
             const std::string p = "QMP Partition " + std::to_string(n);
@@ -56,8 +53,6 @@ struct NewStoJobTest : BbtJobRig, ::testing::WithParamInterface<StoJob> {
         j.settings["Version Number"] = VERSION;
         // Fresh chips carry no table: the search falls back to the makers' marks.
         j.settings["bad block detection"] = 2;
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = sj.bad[d];
         ASSERT_TRUE(Start(j));
     }
 

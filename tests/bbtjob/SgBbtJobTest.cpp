@@ -7,6 +7,7 @@
 // mirror, and
 // a chip whose table is gone fails as a fresh device among programmed ones.
 #include "BbtJobRig.h"
+#include "mpfjob/JobPartitions.h"
 #include "bbt/TwoBitTablePage.h"
 #include "bbt/Bch1kPageLayout.h"
 #include "bbt/SgBbtPage.h"
@@ -15,7 +16,6 @@ namespace bbtjob {
 namespace {
 
 const u32 IMAGE_BLOCKS = 20;
-const u32 NONE = 0xFFFFFFFF;
 
 struct SgJob {
     const char* name;
@@ -91,15 +91,9 @@ Bytes StmSignature(bool primary)
 // Two partitions, blocks 0-9 and 10-19, with six image blocks each.
 std::map<std::string, u32> Partitions()
 {
-    std::map<std::string, u32> s;
-    for (u32 n = 1; n <= 16; ++n) {
-        const std::string p = "QMP Partition " + std::to_string(n);
-        const bool used = n <= 2;
-        s[p + " Start"] = used ? 10 * (n - 1) : NONE;
-        s[p + " End"] = used ? 10 * (n - 1) + 9 : NONE;
-        s[p + " Length"] = used ? 6 : NONE;
-        s[p + " Attribute"] = 0;
-    }
+    std::map<std::string, u32> s = mpfjob::Partitions({{0, 9, 6}, {10, 19, 6}});
+    for (u32 n = 1; n <= 16; ++n)
+        s["QMP Partition " + std::to_string(n) + " Attribute"] = 0;
     return s;
 }
 
@@ -107,10 +101,7 @@ struct SgJobTest : BbtJobRig, ::testing::WithParamInterface<SgJob> {
     progver::Job MakeJob()
     {
         const SgJob& sj = GetParam();
-        progver::Job j;
-        j.fpga = sj.fpga;
-        j.scheme = sj.id;
-        j.blocks = IMAGE_BLOCKS;
+        progver::Job j = JobOf(sj.id, IMAGE_BLOCKS, sj.fpga, sj.bad);
         if (sj.id != 227)
             j.settings = Partitions();
         if (TableOf(sj.id) == GEN1)
@@ -121,8 +112,6 @@ struct SgJobTest : BbtJobRig, ::testing::WithParamInterface<SgJob> {
         // The second-generation pages carry their parity where the makers' mark is looked for.
         if (TableOf(sj.id) == GEN2)
             j.settings["Check BB Marker In DataFile"] = 0;
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = sj.bad[d];
         // The schemes that move the makers' mark to spare byte 48 find it there.
         if (MarkMoved(sj.id))
             j.chipsSet = [this] {

@@ -25,12 +25,7 @@ struct SevenJobTest : BbtJobRig, ::testing::WithParamInterface<SevenJob> {
     void SetUp() override
     {
         const SevenJob& sj = GetParam();
-        progver::Job j;
-        j.fpga = sj.fpga;
-        j.scheme = ID;
-        j.blocks = IMAGE_BLOCKS;
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = sj.bad[d];
+        progver::Job j = JobOf(ID, IMAGE_BLOCKS, sj.fpga, sj.bad);
         ASSERT_TRUE(Start(j));
         LayoutPagesPrepare();
     }

@@ -21,14 +21,9 @@ struct SkipBbtJobTest : BbtJobRig, ::testing::WithParamInterface<SkipBbtJob> {};
 TEST_P(SkipBbtJobTest, ChipsHoldTheMapAndTheImageAroundTheBadBlocks)
 {
     const SkipBbtJob& sj = GetParam();
-    progver::Job j;
-    j.fpga = sj.fpga;
-    j.scheme = 247;
-    j.blocks = 4;
+    progver::Job j = JobOf(247, 4, sj.fpga, sj.bad);
     if (sj.specialEnd)
         j.settings["Special partition end block"] = sj.specialEnd;
-    for (int d = 0; d < 4; ++d)
-        j.bad[d] = sj.bad[d];
     ASSERT_TRUE(Start(j));
     sim::CallResult r = Program();
     ASSERT_FALSE(r.raised) << r.error.text;

@@ -55,12 +55,7 @@ struct Block0JobTest : BbtJobRig, ::testing::WithParamInterface<Block0Job> {
 TEST_P(Block0JobTest, Block0HoldsTheTableAndBlocksOneToFourNothing)
 {
     const Block0Job& bj = GetParam();
-    progver::Job j;
-    j.fpga = bj.fpga;
-    j.scheme = 307;
-    j.blocks = IMAGE_BLOCKS;
-    for (int d = 0; d < 4; ++d)
-        j.bad[d] = bj.bad[d];
+    progver::Job j = JobOf(307, IMAGE_BLOCKS, bj.fpga, bj.bad);
     ASSERT_TRUE(Start(j));
     ProgramVerifyPowerDown();
     if (HasFatalFailure())

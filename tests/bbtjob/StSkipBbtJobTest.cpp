@@ -23,14 +23,9 @@ void PrintTo(const StJob& j, std::ostream* os) { *os << j.name; }
 struct StSkipJobTest : BbtJobRig, ::testing::WithParamInterface<StJob> {
     void SetUp() override
     {
-        progver::Job j;
-        j.fpga = GetParam().fpga;
-        j.scheme = 285;
-        j.blocks = IMAGE_BLOCKS;
+        progver::Job j = JobOf(285, IMAGE_BLOCKS, GetParam().fpga, GetParam().bad);
         // Fresh chips carry no table: the makers' marks count.
         j.settings["bad block detection"] = 2;
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = GetParam().bad[d];
         ASSERT_TRUE(Start(j));
     }
 

@@ -5,6 +5,7 @@
 // alone.
 #include "L5000Pages.h"
 #include "bbtjob/BbtJobRig.h"
+#include "mpfjob/JobPartitions.h"
 
 #include <vector>
 
@@ -14,11 +15,9 @@ namespace {
 const u32 ID = 117;
 const u32 IMAGE_BLOCKS = 8;
 
-struct Partition {
-    u32 start, end, length;
-};
-// Image blocks 0 .. 2 in blocks 0 .. 4, image blocks 5 .. 7 in blocks 5 .. 11.
-const Partition kParts[2] = {{0, 4, 3}, {5, 11, 3}};
+// Image blocks 0 .. 2 in blocks 0 .. 4, image blocks 5 .. 7 in blocks 5 .. 11: start, end and
+// length.
+const std::vector<std::array<u32, 3>> kParts = {{0, 4, 3}, {5, 11, 3}};
 
 struct L5000Job {
     const char* name;
@@ -33,19 +32,8 @@ struct L5000JobTest : BbtJobRig, ::testing::WithParamInterface<L5000Job> {
     void SetUp() override
     {
         const L5000Job& lj = GetParam();
-        progver::Job j;
-        j.fpga = lj.fpga;
-        j.scheme = ID;
-        j.blocks = IMAGE_BLOCKS;
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = lj.bad[d];
-        for (u32 n = 1; n <= 16; n++) {
-            const std::string p = "SMP Partition " + std::to_string(n);
-            const Partition part = n <= 2 ? kParts[n - 1] : Partition{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
-            j.settings[p + " Start"] = part.start;
-            j.settings[p + " End"] = part.end;
-            j.settings[p + " Length"] = part.length;
-        }
+        progver::Job j = JobOf(ID, IMAGE_BLOCKS, lj.fpga, lj.bad);
+        j.settings = mpfjob::Partitions(kParts, "SMP");
         ASSERT_TRUE(Start(j));
     }
 
@@ -55,8 +43,8 @@ struct L5000JobTest : BbtJobRig, ::testing::WithParamInterface<L5000Job> {
         if (GetParam().rejected & (1 << d))
             return chip;
         const std::set<u32>& bad = GetParam().bad[d];
-        for (const Partition& part : kParts)
-            HoldsSkipped(chip, bad, part.start, part.length);
+        for (const auto& part : kParts)
+            HoldsSkipped(chip, bad, part[0], part[2]);
         const u32 table = HighGood(bad, 0);
         chip[{table, 0}] = l5000::SignaturePage();
         chip[{table, 1}] = l5000::BadBlockPage(bad);

@@ -47,15 +47,10 @@ struct ImxJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<ImxJob> {
     {
         bbtjob::BbtJobRig::SetUp();
         const ImxJob& ij = GetParam();
-        progver::Job j;
-        j.fpga = ij.fpga;
-        j.scheme = ij.id;
-        j.blocks = IMAGE_BLOCKS;
+        progver::Job j = JobOf(ij.id, IMAGE_BLOCKS, ij.fpga, ij.bad);
         j.settings = ij.id == 173 ? Partitions({{0, 9, 6}, {10, 19, 6}, {TAIL_FIRST, 1023, 2}})
                                   : Partitions({{0, 9, 6}, {10, 19, 6}});
         j.settings["bad block detection"] = 2;
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = ij.bad[d];
         ASSERT_TRUE(Start(j));
         if (ij.id == 173)
             WholeDeviceImage();

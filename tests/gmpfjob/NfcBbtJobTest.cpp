@@ -45,14 +45,9 @@ struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
         for (u32 p = 0; p < table.size() / PAGE_BYTES; ++p)
             table[p * PAGE_BYTES + 2048] = 0xFF; // no page carries the makers' mark
         const NfcJob& nj = GetParam();
-        progver::Job j;
-        j.fpga = nj.fpga;
-        j.scheme = nj.id;
-        j.blocks = IMAGE_BLOCKS;
+        progver::Job j = JobOf(nj.id, IMAGE_BLOCKS, nj.fpga, nj.bad);
         j.settings = Partitions({{0, 9, 6}, {10, 19, 6}, {1020, 1023, 2}});
         j.settings["bad block detection"] = 2;
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = nj.bad[d];
         ASSERT_TRUE(Start(j));
     }
 

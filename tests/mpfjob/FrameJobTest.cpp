@@ -43,15 +43,10 @@ struct FrameJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<FrameJob>
     void SetUp() override
     {
         const FrameJob& fj = GetParam();
-        progver::Job j;
-        j.fpga = fj.fpga;
-        j.scheme = fj.id;
-        j.blocks = IMAGE_BLOCKS;
+        progver::Job j = JobOf(fj.id, IMAGE_BLOCKS, fj.fpga, fj.bad);
         j.settings = Partitions(fj.id == 284 ? kBoot : kTable);
         // Fresh chips carry no table: the search falls back to the makers' marks.
         j.settings["bad block detection"] = 2;
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = fj.bad[d];
         ASSERT_TRUE(Start(j));
         BootSignaturePrepare();
     }

@@ -33,10 +33,7 @@ struct MbbsTableJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<MbbsJ
     void SetUp() override
     {
         const MbbsJob& mj = GetParam();
-        progver::Job j;
-        j.fpga = mj.fpga;
-        j.scheme = 249;
-        j.blocks = IMAGE_BLOCKS;
+        progver::Job j = JobOf(249, IMAGE_BLOCKS, mj.fpga, mj.bad);
         // Boot partition 0-7 in groups of four blocks, skip partition 8-27 with ten image blocks.
         j.settings = {{"ALG_MBBS: Partition 0 Start", 0},    {"ALG_MBBS: Partition 0 Size", 8},
                       {"ALG_MBBS: Partition 0 Length", 8},   {"ALG_MBBS: Partition 1 Start", 8},
@@ -44,8 +41,6 @@ struct MbbsTableJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<MbbsJ
                       {"ALG_MBBS: BBS 0 partition", 0},      {"MBBS BCH4: Blocks Group for U-Boot", 4},
                       {"MBBS BCH4: BB-Table Init Version", 0}, {"BB-Table location", TABLE_LOCATION},
                       {"BB-Table reserved block number", TABLE_RESERVED}, {"bad block detection", 2}};
-        for (int d = 0; d < 4; ++d)
-            j.bad[d] = mj.bad[d];
         ASSERT_TRUE(Start(j));
     }
 
