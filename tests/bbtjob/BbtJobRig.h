@@ -87,6 +87,17 @@ struct BbtJobRig : progver::ProgVerRig {
         ExpectNoViolations();
     }
 
+    // Program and verify pass over `windows` (the host's image window and those of the blocks
+    // it hands out past the image), the power down passes and no socket failed.
+    void PassesOver(const std::vector<ImagePageInfo>& windows)
+    {
+        PassOver("Program", 3, windows);
+        PassOver("Verify", 5, windows);
+        const sim::CallResult r = PowerDown();
+        ASSERT_FALSE(r.raised) << r.error.text;
+        EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
+    }
+
     // Program, verify and power down pass, no socket failed, and every chip holds exactly what
     // `expected` says for its DUT.
     void JobPassesWithChips(const std::function<ChipPages(int)>& expected)
@@ -106,9 +117,7 @@ struct BbtJobRig : progver::ProgVerRig {
         if (::testing::Test::HasFatalFailure())
             return;
         EXPECT_EQ(RejectedAtPowerUp(), rejected);
-        for (int d = 0; d < 4; ++d)
-            ExpectChip(d, expected(d));
-        ExpectNoViolations();
+        ExpectChipsClean(expected);
     }
 
     // The same over the host's windows in turn (program, then verify), then power down.
@@ -120,9 +129,7 @@ struct BbtJobRig : progver::ProgVerRig {
         const sim::CallResult r = PowerDown();
         ASSERT_FALSE(r.raised) << r.error.text;
         EXPECT_EQ(RejectedAtPowerUp(), rejected);
-        for (int d = 0; d < 4; ++d)
-            ExpectChip(d, expected(d));
-        ExpectNoViolations();
+        ExpectChipsClean(expected);
     }
 
     // A bad-block mark of a scheme's own: the bytes at `columns` of the pages in pageMask (bit

@@ -83,14 +83,7 @@ struct NewStoJobTest : BbtJobRig, ::testing::WithParamInterface<StoJob> {
         return chip;
     }
 
-    void FirstJob()
-    {
-        PassOver("Program", 3, Windows());
-        PassOver("Verify", 5, Windows());
-        const sim::CallResult r = PowerDown();
-        ASSERT_FALSE(r.raised) << r.error.text;
-        EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-    }
+    void FirstJob() { PassesOver(Windows()); }
 };
 
 TEST_P(NewStoJobTest, ChipsHoldThePartitionsAndTheTables)

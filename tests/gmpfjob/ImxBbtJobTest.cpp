@@ -29,7 +29,6 @@ using progver::PAGES;
 const u32 IMAGE_BLOCKS = 20;
 const u32 DEVICE_BLOCKS = 1024;
 const u32 TAIL_FIRST = 1016; // 173's table partition
-const u32 NONE = 0xFFFFFFFF;
 
 struct ImxJob {
     const char* name;
@@ -85,33 +84,17 @@ struct ImxJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<ImxJob> {
         return w;
     }
 
-    u32 Skip(int d, u32 start, u32 n) const
-    {
-        for (u32 b = start;; ++b)
-            if (!GetParam().bad[d].count(b) && n-- == 0)
-                return b;
-    }
-    // The r-th good block (r from 0) counted down from the device's end.
-    u32 FromEnd(int d, u32 r) const
-    {
-        for (u32 b = DEVICE_BLOCKS; b-- > 0;)
-            if (!GetParam().bad[d].count(b) && r-- == 0)
-                return b;
-        return NONE;
-    }
-
-    // Where DUT d's main table (r 0) or mirror (r 1) went.
-    u32 TableBlock(int d, u32 r) const { return FromEnd(d, r); }
+    // Where DUT d's main table (r 0) or mirror (r 1) went: the r-th good block (r from 0)
+    // counted down from the device's end.
+    u32 TableBlock(int d, u32 r) const { return HighGood(GetParam().bad[d], r); }
 
     ChipPages Expected(int d)
     {
         const ImxJob& ij = GetParam();
         const std::vector<u32> bad(ij.bad[d].begin(), ij.bad[d].end());
         ChipPages chip;
-        for (u32 n = 0; n < 6; ++n) {
-            Holds(chip, Skip(d, 0, n), n);
-            Holds(chip, Skip(d, 10, n), 10 + n);
-        }
+        HoldsSkipped(chip, ij.bad[d], 0, 6);
+        HoldsSkipped(chip, ij.bad[d], 10, 6);
         if (ij.id == 173) {
             // The table partition in place, its main table on the highest good block.
             for (u32 l = TAIL_FIRST; l < TAIL_FIRST + 2; ++l)
@@ -132,13 +115,7 @@ struct ImxJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<ImxJob> {
     }
 
     // Table byte b / 4 of the page at (block, 0) of DUT d's chip with block b's field cleared.
-    void TableMark(int d, u32 block, u32 b)
-    {
-        std::vector<u8> page(PAGE_BYTES);
-        rig->Chip(d).PeekPage(block * PAGES, page.data());
-        page[b / 4] = static_cast<u8>(page[b / 4] & ~(3u << (2 * (b % 4))));
-        rig->Chip(d).PokePage(block * PAGES, page.data());
-    }
+    void TableMark(int d, u32 block, u32 b) { TableEntryClear(d, block * PAGES, b); }
 };
 
 TEST_P(ImxJobTest, ChipsHoldThePartitionsAndTheTables)
@@ -156,9 +133,7 @@ TEST_P(ImxJobTest, ASecondJobTakesTheBadBlocksFromTheTables)
     PassOver("Program", 3, Windows());
     ASSERT_FALSE(PowerDown().raised);
     // Marked bad since the first job: not in DUT 0's table, so not seen.
-    sim::FactoryMark mark;
-    mark.block = 600;
-    rig->Chip(0).AddFactoryBadBlock(mark);
+    MarkedBadSince(0, 600);
     // Block 700 added to DUT 3's table (270: to its mirror too, which the search may meet
     // first): taken.
     TableMark(3, TableBlock(3, 0), 700);
@@ -166,8 +141,7 @@ TEST_P(ImxJobTest, ASecondJobTakesTheBadBlocksFromTheTables)
         TableMark(3, TableBlock(3, 1), 700);
     // 270: DUT 2's main table gone, its mirror naming block 701 as well.
     if (ij.id == 270) {
-        const Bytes erased(PAGE_BYTES, 0xFF);
-        rig->Chip(2).PokePage(TableBlock(2, 0) * PAGES, erased.data());
+        PokeErased(2, TableBlock(2, 0), 1);
         TableMark(2, TableBlock(2, 1), 701);
     }
     const sim::CallResult r = SecondJobPowerUp(2, nullptr);
@@ -179,7 +153,7 @@ TEST_P(ImxJobTest, ASecondJobTakesTheBadBlocksFromTheTables)
             bad.insert(700);
         if (d == 2 && ij.id == 270)
             bad.insert(701);
-        EXPECT_TRUE(EventHas(SummaryLine(d, bad))) << SummaryLine(d, bad) << "\n" << Host().EventText();
+        ExpectSummary(d, bad);
     }
     EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
 }

@@ -60,22 +60,13 @@ struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
         return &table[((block - TABLE_FIRST) * PAGES + page) * PAGE_BYTES];
     }
 
-    u32 Skip(int d, u32 start, u32 n) const
-    {
-        for (u32 b = start;; ++b)
-            if (!GetParam().bad[d].count(b) && n-- == 0)
-                return b;
-    }
-
     ChipPages Expected(int d)
     {
         const NfcJob& nj = GetParam();
         const std::vector<u32> bad(nj.bad[d].begin(), nj.bad[d].end());
         ChipPages chip;
-        for (u32 n = 0; n < 6; ++n) {
-            Holds(chip, Skip(d, 0, n), n);
-            Holds(chip, Skip(d, 10, n), 10 + n);
-        }
+        HoldsSkipped(chip, nj.bad[d], 0, 6);
+        HoldsSkipped(chip, nj.bad[d], 10, 6);
         for (u32 block : {1022u, 1023u}) {
             for (u32 p = 1; p < PAGES; ++p)
                 chip[{block, p}] = Bytes(TablePage(block, p), TablePage(block, p) + PAGE_BYTES);
@@ -101,20 +92,15 @@ TEST_P(NfcJobTest, ASecondJobTakesTheMarksNeverTheTables)
         return;
     PassOver("Program", 3, Windows());
     ASSERT_FALSE(PowerDown().raised);
-    sim::FactoryMark mark;
-    mark.block = 600;
-    rig->Chip(0).AddFactoryBadBlock(mark);
-    std::vector<u8> page(PAGE_BYTES);
-    rig->Chip(3).PeekPage(1023 * PAGES, page.data());
-    page[700 / 4] = static_cast<u8>(page[700 / 4] & ~0x03);
-    rig->Chip(3).PokePage(1023 * PAGES, page.data());
+    MarkedBadSince(0, 600);
+    TableEntryClear(3, 1023 * PAGES, 700);
     const sim::CallResult r = SecondJobPowerUp(2, nullptr);
     ASSERT_FALSE(r.raised) << r.error.text;
     for (int d = 0; d < 4; ++d) {
         std::set<u32> bad = GetParam().bad[d];
         if (d == 0)
             bad.insert(600);
-        EXPECT_TRUE(EventHas(SummaryLine(d, bad))) << SummaryLine(d, bad) << "\n" << Host().EventText();
+        ExpectSummary(d, bad);
     }
     EXPECT_FALSE(EventHas("BB-Signature found in device: 1  block: 1023  index: 3"));
     EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
