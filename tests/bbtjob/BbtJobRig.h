@@ -145,13 +145,16 @@ struct BbtJobRig : progver::ProgVerRig {
                 rig->Chip(d).PokePage(block * PAGES + p, page.data());
     }
 
-    // The (n+1)-th block that is not bad.
-    static u32 SkipPlace(const std::set<u32>& bad, u32 n)
+    // The (n+1)-th block from `start` on that is not bad.
+    static u32 SkipPlaceFrom(const std::set<u32>& bad, u32 start, u32 n)
     {
-        for (u32 b = 0;; ++b)
+        for (u32 b = start;; ++b)
             if (!bad.count(b) && n-- == 0)
                 return b;
     }
+
+    // The (n+1)-th block that is not bad.
+    static u32 SkipPlace(const std::set<u32>& bad, u32 n) { return SkipPlaceFrom(bad, 0, n); }
 
     // The (n+1)-th block from the device's last one down that is not bad: the highest good
     // block, the next one below it, ...

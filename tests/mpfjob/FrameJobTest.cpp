@@ -61,14 +61,6 @@ struct FrameJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<FrameJob>
         ImageChanged();
     }
 
-    // The (n+1)-th block from `start` that DUT d does not list as bad.
-    u32 Skip(int d, u32 start, u32 n) const
-    {
-        for (u32 b = start;; ++b)
-            if (!GetParam().bad[d].count(b) && n-- == 0)
-                return b;
-    }
-
     ChipPages Expected(int d)
     {
         const FrameJob& fj = GetParam();
@@ -79,14 +71,11 @@ struct FrameJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<FrameJob>
             for (u32 l = 1; l <= 6; ++l)
                 if (!bad.count(l))
                     Holds(chip, l, l);
-            for (u32 n = 0; n < 8; ++n)
-                Holds(chip, Skip(d, 7, n), 7 + n);
+            HoldsSkipped(chip, bad, 7, 8);
             return chip;
         }
-        for (u32 n = 0; n < 6; ++n) {
-            Holds(chip, Skip(d, 0, n), n);
-            Holds(chip, Skip(d, 10, n), 10 + n);
-        }
+        HoldsSkipped(chip, bad, 0, 6);
+        HoldsSkipped(chip, bad, 10, 6);
         if (fj.id == 234) {
             // Programmed first: the table page, then the block's pages the image does not reach.
             chip[{1023, 0}] = frametable::Expected(true, std::vector<u32>(bad.begin(), bad.end()));
@@ -136,14 +125,9 @@ TEST_P(TableJobTest, ASecondJobTakesTheBadBlocksFromTheTables)
         return;
     // A block marked bad since the first job is not in DUT 0's table: the second job does not
     // see it.
-    sim::FactoryMark mark;
-    mark.block = 600;
-    rig->Chip(0).AddFactoryBadBlock(mark);
+    MarkedBadSince(0, 600);
     // DUT 3's table names block 700 bad, which its chip does not mark: the second job takes it.
-    std::vector<u8> page(PAGE_BYTES);
-    rig->Chip(3).PeekPage(1023 * PAGES, page.data());
-    page[700 / 4] = static_cast<u8>(page[700 / 4] & ~0x03);
-    rig->Chip(3).PokePage(1023 * PAGES, page.data());
+    TableEntryClear(3, 1023 * PAGES, 700);
     const sim::CallResult r = SecondJob();
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_NE(sim::DebugText().find("BB_GetBadBlockInfo(BadBlockInfo_p) return TRUE"), std::string::npos);
@@ -153,7 +137,7 @@ TEST_P(TableJobTest, ASecondJobTakesTheBadBlocksFromTheTables)
         std::set<u32> bad = fj.bad[d];
         if (d == 3)
             bad.insert(700);
-        EXPECT_TRUE(EventHas(SummaryLine(d, bad))) << SummaryLine(d, bad) << "\n" << Host().EventText();
+        ExpectSummary(d, bad);
         EXPECT_TRUE(EventHas("BB-Signature found in device: " + std::to_string(4 - d) + "  block: 1023  index: 3"));
     }
     // The chips verify as they are; a socket out of the first job stays out.
@@ -174,8 +158,7 @@ TEST_P(TableJobTest, AFreshChipAmongProgrammedOnesFailsAlone)
     ProgramVerifyPowerDown();
     if (HasFatalFailure())
         return;
-    const Bytes erased(PAGE_BYTES, 0xFF);
-    rig->Chip(2).PokePage(1023 * PAGES, erased.data());
+    PokeErased(2, 1023, 1);
     const sim::CallResult r = SecondJob();
     ASSERT_FALSE(r.raised) << r.error.text;
     EXPECT_TRUE(EventHas("Fresh and Reprogram devices are mixed 3"));

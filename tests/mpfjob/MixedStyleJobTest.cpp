@@ -132,9 +132,7 @@ TEST_P(MixedJobTest, ChipsHoldTheImageAndTheMapsAndASecondJobReadsTheMaps)
     ExpectNoViolations();
 
     // A block marked bad since the first job is not in the map: the second job does not see it.
-    sim::FactoryMark mark;
-    mark.block = 600;
-    rig->Chip(0).AddFactoryBadBlock(mark);
+    MarkedBadSince(0, 600);
     ASSERT_TRUE(SecondJob(2));
     EXPECT_NE(sim::DebugText().find("BB_GetBadBlockInfo(BadBlockInfo_p) return TRUE"), std::string::npos);
     for (u32 b : {3, 4})
@@ -161,9 +159,7 @@ TEST_P(MixedJobTest, ASocketWithoutAValidMapSendsTheSecondJobToTheMarks)
     rig->Chip(d).PeekPage(3 * PAGES, page.data());
     page[100] ^= 0x01;
     rig->Chip(d).PokePage(3 * PAGES, page.data());
-    sim::FactoryMark mark;
-    mark.block = 600;
-    rig->Chip(0).AddFactoryBadBlock(mark);
+    MarkedBadSince(0, 600);
     ASSERT_TRUE(SecondJob(2));
     EXPECT_NE(sim::DebugText().find("ECC check error"), std::string::npos);
     EXPECT_TRUE(EventHas("Use BBMARK_DEFAULT BB mark style As error met\n"));

@@ -24,14 +24,7 @@ struct LinBbtJob {
 
 void PrintTo(const LinBbtJob& j, std::ostream* os) { *os << j.name; }
 
-struct LinBbtJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<LinBbtJob> {
-    u32 Skip(int d, u32 start, u32 n) const
-    {
-        for (u32 b = start;; ++b)
-            if (!GetParam().bad[d].count(b) && n-- == 0)
-                return b;
-    }
-};
+struct LinBbtJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<LinBbtJob> {};
 
 TEST_P(LinBbtJobTest, ChipsHoldThePartitionsAndTheTablePages)
 {
@@ -54,11 +47,10 @@ TEST_P(LinBbtJobTest, ChipsHoldThePartitionsAndTheTablePages)
     EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
     for (int d = 0; d < 4; ++d) {
         ChipPages chip;
-        for (u32 n = 0; n < 6; ++n) {
-            Holds(chip, Skip(d, 0, n), n);
-            Holds(chip, Skip(d, 10, n), 10 + n);
-            chip[{Skip(d, 10, n), 0}] = nfctable::LinTable(lj.bad[d]);
-        }
+        HoldsSkipped(chip, lj.bad[d], 0, 6);
+        HoldsSkipped(chip, lj.bad[d], 10, 6);
+        for (u32 n = 0; n < 6; ++n)
+            chip[{SkipPlaceFrom(lj.bad[d], 10, n), 0}] = nfctable::LinTable(lj.bad[d]);
         // The algorithm fills the first pages of each bad block with zeros.
         for (u32 b : lj.bad[d])
             for (u32 p = 0; p < PAGES; ++p)
