@@ -58,6 +58,18 @@ struct BbtRig : mpf::MpfRig {
         return h;
     }
 
+    // The scheme hands out each of these (block, page) pages of window w as the image's own,
+    // in gang mode.
+    void ExpectImagePages(bbm::ImageWindow& w, const std::vector<std::pair<u32, u32>>& pages)
+    {
+        for (const auto& at : pages) {
+            const HandedPage h = Page(w, at.first, at.second);
+            EXPECT_EQ(h.mode, BadBlockMgr::DATA_MODE_GANG) << "block " << at.first << " page " << at.second;
+            EXPECT_EQ(h.data[0], w.At(static_cast<u64>(at.first * PAGES + at.second) * PAGE_BYTES))
+                << "block " << at.first << " page " << at.second;
+        }
+    }
+
     // The image's bytes of a logical page.
     static std::vector<u8> ImagePage(bbm::ImageWindow& w, u32 block, u32 page)
     {

@@ -62,11 +62,7 @@ TEST_P(Btss, PlacesSelectionAndRecordPages)
                                            : recordpages::StatusPage(static_cast<unsigned>(list.size())));
         }
     }
-    for (const auto& bp : std::vector<std::pair<u32, u32>>{{0, 4}, {0, 63}, {1, 0}, {1, 2}}) {
-        const HandedPage h = Page(w, bp.first, bp.second);
-        EXPECT_EQ(h.mode, BadBlockMgr::DATA_MODE_GANG);
-        EXPECT_EQ(h.data[0], w.At(static_cast<u64>(bp.first * PAGES + bp.second) * PAGE_BYTES));
-    }
+    ExpectImagePages(w, {{0, 4}, {0, 63}, {1, 0}, {1, 2}});
 }
 
 const std::vector<mpf::Span> kTwoSelected = {{0, 90}, {100, 900}};

@@ -235,11 +235,7 @@ TEST_F(Pages, TablePageCarriesTheTableAndTheImageBehindIt)
     }
     EXPECT_EQ(h.Bytes(1)[4], 0x05);
     // The other pages of block 0 and the other blocks are the image's, one buffer for all.
-    for (u32 page : {0u, 39u, 40u, 62u}) {
-        const HandedPage o = Page(w, 0, page);
-        EXPECT_EQ(o.mode, BadBlockMgr::DATA_MODE_GANG);
-        EXPECT_EQ(o.data[0], w.At(static_cast<u64>(page) * PAGE_BYTES));
-    }
+    ExpectImagePages(w, {{0, 0}, {0, 39}, {0, 40}, {0, 62}});
     EXPECT_EQ(Page(w, 1, 63).data[2], w.At(static_cast<u64>(127) * PAGE_BYTES));
     u8* read = nullptr;
     scheme->PageDataGetRead(0, 63, read, w.info);

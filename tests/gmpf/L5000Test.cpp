@@ -57,9 +57,7 @@ TEST_P(L5000, PlacesSelectionAndTablePages)
         // With no socket left the pages are not built again.
         EXPECT_EQ(bb.Bytes(d), l5000::BadBlockPage(c.rejected == 0x0F ? BlockList{} : c.bad[d]));
     }
-    const HandedPage rest = Page(w, 1023, 2);
-    EXPECT_EQ(rest.mode, BadBlockMgr::DATA_MODE_GANG);
-    EXPECT_EQ(rest.data[0], w.At(static_cast<u64>(1023 * PAGES + 2) * PAGE_BYTES));
+    ExpectImagePages(w, {{1023, 2}});
 }
 
 INSTANTIATE_TEST_SUITE_P(

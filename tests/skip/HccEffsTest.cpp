@@ -44,11 +44,7 @@ TEST_P(HccLists, SkipsAndListsEachSocketsBadBlocks)
     for (int d = 0; d < 4; d++) {
         EXPECT_EQ(list.Bytes(d), ListPage(Listed(c.bad[d]))) << "DUT " << d;
     }
-    for (const std::pair<u32, u32>& at : {std::make_pair(0u, 0u), std::make_pair(0u, 62u), std::make_pair(1u, 63u)}) {
-        const HandedPage h = Page(w, at.first, at.second);
-        EXPECT_EQ(h.mode, BadBlockMgr::DATA_MODE_GANG);
-        EXPECT_EQ(h.data[0], w.At(static_cast<u64>(at.first * 64 + at.second) * PAGE_BYTES));
-    }
+    ExpectImagePages(w, {{0, 0}, {0, 62}, {1, 63}});
 }
 
 INSTANTIATE_TEST_SUITE_P(

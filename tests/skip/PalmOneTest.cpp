@@ -42,11 +42,7 @@ TEST_P(PalmRecords, SkipsAndRecordsEachSocketsBadBlocks)
     for (int d = 0; d < 4; d++) {
         EXPECT_EQ(record.Bytes(d), RecordPage(Listed(c.bad[d]))) << "DUT " << d;
     }
-    for (const std::pair<u32, u32>& at : {std::make_pair(0u, 14u), std::make_pair(0u, 16u), std::make_pair(1u, 15u)}) {
-        const HandedPage h = Page(w, at.first, at.second);
-        EXPECT_EQ(h.mode, BadBlockMgr::DATA_MODE_GANG);
-        EXPECT_EQ(h.data[0], w.At(static_cast<u64>(at.first * 64 + at.second) * PAGE_BYTES));
-    }
+    ExpectImagePages(w, {{0, 14}, {0, 16}, {1, 15}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
