@@ -73,11 +73,7 @@ TEST_P(MpRefusals, InitializeRefuses)
     Apply(c.settings);
     BadBlockMgr::BB_SCHEME_PARAMS p = Params(c.devBlocks, 20, c.pageWords, c.spareWords, c.width);
     p.dev_blocks = c.devBlocks;
-    scheme = Build(ID, p);
-    ASSERT_NE(scheme, nullptr);
-    if (c.failAlloc)
-        host.Memory().FailAtCall(c.failAlloc);
-    const sim::HostError e = RaisedBy([&] { scheme->Initialize(); });
+    const sim::HostError e = RaisedAtInitialize(ID, p, c.failAlloc);
     EXPECT_EQ(e.code, c.code) << e.text;
     EXPECT_EQ(e.file, kFile) << e.text;
     EXPECT_EQ(e.message, c.message);

@@ -205,11 +205,7 @@ TEST_P(MixedRefusals, InitializeRefuses)
     Apply(c.settings);
     BadBlockMgr::BB_SCHEME_PARAMS p = c.params;
     p.api_p = &host;
-    scheme = Build(ID, p);
-    ASSERT_NE(scheme, nullptr);
-    if (c.failAlloc)
-        host.Memory().FailAtCall(c.failAlloc);
-    const sim::HostError e = RaisedBy([&] { scheme->Initialize(); });
+    const sim::HostError e = RaisedAtInitialize(ID, p, c.failAlloc);
     EXPECT_EQ(e.code, c.code) << e.text;
     EXPECT_EQ(e.file, kFile) << e.text;
     EXPECT_EQ(e.message, c.message);
