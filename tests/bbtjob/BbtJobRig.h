@@ -145,6 +145,18 @@ struct BbtJobRig : progver::ProgVerRig {
                 rig->Chip(d).PokePage(block * PAGES + p, page.data());
     }
 
+    // Each bad block's first two pages as MarkAt leaves them (with the default page mask):
+    // erased but for 0x00 at `columns`, as nothing programs them.
+    void HoldsMarks(ChipPages& chip, const std::set<u32>& bad, std::initializer_list<u32> columns)
+    {
+        Bytes mark(PAGE_BYTES, 0xFF);
+        for (u32 c : columns)
+            mark[c] = 0x00;
+        for (u32 b : bad)
+            for (u32 p = 0; p < 2; ++p)
+                chip[{b, p}] = mark;
+    }
+
     // The (n+1)-th block from `start` on that is not bad.
     static u32 SkipPlaceFrom(const std::set<u32>& bad, u32 start, u32 n)
     {

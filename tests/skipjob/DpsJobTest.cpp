@@ -51,13 +51,7 @@ protected:
     std::vector<ImagePageInfo> Windows() { return {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS), BlocksWindow(dps, DPS_FIRST)}; }
 
     // The r-th highest block (r from 1) that is not bad.
-    static u32 FromTop(const std::set<u32>& bad, u32 r)
-    {
-        for (u32 b = 1024; b-- > 0;)
-            if (!bad.count(b) && --r == 0)
-                return b;
-        return 0xFFFFFFFF;
-    }
+    static u32 FromTop(const std::set<u32>& bad, u32 r) { return HighGood(bad, r - 1); }
 };
 
 TEST_P(DpsJobTest, ChipsHoldTheImageAndTheSocketsDpsPages)
@@ -73,13 +67,9 @@ TEST_P(DpsJobTest, ChipsHoldTheImageAndTheSocketsDpsPages)
                 MarkAt(d, b, {2048, 2048 + 53});
     };
     ASSERT_TRUE(Start(j));
-    PassOver("Program", 3, Windows());
-    PassOver("Verify", 5, Windows());
-    const sim::CallResult r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
+    PassesOver(Windows());
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
     for (int d = 0; d < 4; ++d) {
         const std::set<u32>& bad = dj.bad[d];
         ChipPages chip;
@@ -92,12 +82,7 @@ TEST_P(DpsJobTest, ChipsHoldTheImageAndTheSocketsDpsPages)
             for (u32 p = 1; p < PAGES; ++p)
                 chip[{b, p}] = Bytes(block + p * PAGE_BYTES, block + (p + 1) * PAGE_BYTES);
         }
-        for (u32 b : bad)
-            for (u32 p = 0; p < 2; ++p) {
-                Bytes mark(PAGE_BYTES, 0xFF);
-                mark[2048] = mark[2048 + 53] = 0x00;
-                chip[{b, p}] = mark;
-            }
+        HoldsMarks(chip, bad, {2048, 2048 + 53});
         ExpectChip(d, chip);
     }
     ExpectNoViolations();

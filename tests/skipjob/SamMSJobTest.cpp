@@ -76,22 +76,13 @@ TEST_P(SamMSJob, ChipsHoldTheTableBlockAndTheImageOnePageDown)
                 MarkAt(d, b, {MARK_COLUMN});
     };
     ASSERT_TRUE(Start(j));
-    PassOver("Program", 3, Windows());
-    PassOver("Verify", 5, Windows());
-    const sim::CallResult r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
+    PassesOver(Windows());
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
     for (int d = 0; d < 4; ++d) {
         // A bad block's poked mark pages stand as they were; nothing programs them.
         ChipPages chip = Expected(sj.sockets[d]);
-        for (u32 b : sj.sockets[d].bad)
-            for (u32 p = 0; p < 2; ++p) {
-                Bytes mark(PAGE_BYTES, 0xFF);
-                mark[MARK_COLUMN] = 0x00;
-                chip[{b, p}] = mark;
-            }
+        HoldsMarks(chip, sj.sockets[d].bad, {MARK_COLUMN});
         ExpectChip(d, chip);
     }
     ExpectNoViolations();

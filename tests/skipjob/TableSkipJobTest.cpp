@@ -111,14 +111,9 @@ protected:
 TEST_P(TableSkipJob, ChipsHoldTheImageAndTheLayoutsPage)
 {
     const TableJob& t = GetParam();
-    progver::Job j;
-    j.fpga = t.fpga;
-    j.scheme = t.id;
-    j.blocks = IMAGE_BLOCKS;
+    progver::Job j = JobOf(t.id, IMAGE_BLOCKS, t.fpga, t.bad);
     if (t.offset)
         j.settings["device blocks offset"] = t.offset;
-    for (int d = 0; d < 4; ++d)
-        j.bad[d] = t.bad[d];
     ASSERT_TRUE(Start(j));
     if (t.id == 11)
         EraseImagePage(0, 0, 8);
@@ -126,16 +121,7 @@ TEST_P(TableSkipJob, ChipsHoldTheImageAndTheLayoutsPage)
         EraseImagePage(0, 15, 0);
     if (t.id == 166)
         EraseImagePage(0, PAGES - 1, 0);
-    PassOver("Program", 3, Windows());
-    PassOver("Verify", 5, Windows());
-    const sim::CallResult r = PowerDown();
-    ASSERT_FALSE(r.raised) << r.error.text;
-    if (HasFatalFailure())
-        return;
-    EXPECT_TRUE(FailureList().empty()) << FailureList()[0];
-    for (int d = 0; d < 4; ++d)
-        ExpectChip(d, Expected(d));
-    ExpectNoViolations();
+    WindowsJobChipsExpect(Windows(), 0, [this](int d) { return Expected(d); });
 }
 
 // Different bad blocks on every socket: none, one in the image, two, and one at the device's
