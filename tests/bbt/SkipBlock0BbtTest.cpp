@@ -2,10 +2,8 @@
 // the rest skipped from block 5), the sockets failed, and block 0's table pages per socket in
 // the raw layout with their chunk codes; what Initialize refuses.
 #include "BbtRig.h"
+#include "Block0TablePage.h"
 #include "bbt/BBMgr_Skip_With_Block0_BBT.h"
-#include "bbt/Bch8m3Ecc.h"
-
-#include <cstring>
 
 namespace bbt {
 namespace {
@@ -52,29 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct Block0Pages : BbtRig {
     // Page 0 of block 0 as DUT d gets it: the image page, the count and status bytes in the
     // data area, each chunk's code.
-    static std::vector<u8> Expected(std::vector<u8> page, const BlockList& bad)
+    static std::vector<u8> Expected(const std::vector<u8>& page, const BlockList& bad)
     {
-        std::vector<u8> area(2048);
-        for (u32 c = 0; c < 4; c++)
-            std::memcpy(&area[512 * c], &page[12 + 525 * c], 512);
-        const u32 count = static_cast<u32>(bad.size());
-        for (u32 i = 0; i < 4; i++)
-            area[24 + i] = static_cast<u8>(count >> (8 * i));
-        std::fill(area.begin() + 28, area.begin() + 28 + 1024, 0xFF);
-        for (u32 b : bad)
-            area[28 + b] = 0xA5;
-        for (u32 c = 0; c < 4; c++)
-            std::memcpy(&page[12 + 525 * c], &area[512 * c], 512);
         sim::SimHost h;
-        u8 ecc[16];
-        for (u32 c = 0; c < 4; c++) {
-            if (c == 0)
-                CalcBCH8m3ECC(&h, 8, 8 * 524, 0, page.data(), ecc);
-            else
-                CalcBCH8m3ECC(&h, 8, 8 * 512, 0, &page[12 + 525 * c], ecc);
-            std::memcpy(&page[524 + 525 * c], ecc, 13);
-        }
-        return page;
+        return Block0TablePage(&h, page, bad);
     }
 };
 

@@ -2,9 +2,7 @@
 // block 0 with each socket's status table and chunk codes in page 0, blocks 1-4 get nothing,
 // and the image's other blocks are skipped from block 5.
 #include "BbtJobRig.h"
-#include "bbt/Bch8m3Ecc.h"
-
-#include <cstring>
+#include "bbt/Block0TablePage.h"
 
 namespace bbtjob {
 namespace {
@@ -21,35 +19,9 @@ void PrintTo(const Block0Job& j, std::ostream* os) { *os << j.name; }
 
 struct Block0JobTest : BbtJobRig, ::testing::WithParamInterface<Block0Job> {
     // The place of logical block l >= 1: the (l - 1)-th good block from block 5.
-    static u32 Place(const std::set<u32>& bad, u32 l)
-    {
-        u32 n = l - 1;
-        for (u32 b = 5;; ++b)
-            if (!bad.count(b) && n-- == 0)
-                return b;
-    }
+    static u32 Place(const std::set<u32>& bad, u32 l) { return SkipPlaceFrom(bad, 5, l - 1); }
 
-    Bytes TablePage(const std::set<u32>& bad)
-    {
-        Bytes page = Image(0, 0);
-        Bytes area(2048);
-        for (u32 c = 0; c < 4; c++)
-            std::memcpy(&area[512 * c], &page[12 + 525 * c], 512);
-        const u32 count = static_cast<u32>(bad.size());
-        for (u32 i = 0; i < 4; i++)
-            area[24 + i] = static_cast<u8>(count >> (8 * i));
-        std::fill(area.begin() + 28, area.begin() + 28 + 1024, 0xFF);
-        for (u32 b : bad)
-            area[28 + b] = 0xA5;
-        for (u32 c = 0; c < 4; c++)
-            std::memcpy(&page[12 + 525 * c], &area[512 * c], 512);
-        u8 ecc[16];
-        for (u32 c = 0; c < 4; c++) {
-            CalcBCH8m3ECC(&Host(), 8, c == 0 ? 8 * 524 : 8 * 512, 0, c == 0 ? page.data() : &page[12 + 525 * c], ecc);
-            std::memcpy(&page[524 + 525 * c], ecc, 13);
-        }
-        return page;
-    }
+    Bytes TablePage(const std::set<u32>& bad) { return bbt::Block0TablePage(&Host(), Image(0, 0), bad); }
 };
 
 TEST_P(Block0JobTest, Block0HoldsTheTableAndBlocksOneToFourNothing)
