@@ -77,20 +77,6 @@ struct BbtRig : mpf::MpfRig {
         return std::vector<u8>(p, p + PAGE_BYTES);
     }
 
-    // Scheme `id` built with `params`, the host's allocation number `failAlloc` failing when
-    // given: the error its Initialize raised. The scheme stays for the rig to take down.
-    sim::HostError RaisedAtInitialize(u32 id, const BadBlockMgr::BB_SCHEME_PARAMS& params, u64 failAlloc = 0)
-    {
-        scheme = Build(id, params);
-        if (!scheme) {
-            ADD_FAILURE() << "scheme " << id << " not built";
-            return sim::HostError();
-        }
-        if (failAlloc)
-            host.Memory().FailAtCall(failAlloc);
-        return RaisedBy([&] { scheme->Initialize(); });
-    }
-
     // Scheme `id` built under settings `s` on pages of `pageWords` + `spareWords` words, the
     // host's allocation number `failAlloc` failing when given: the error its Initialize raised.
     // What it took goes back with it, and the settings are taken away again.

@@ -148,9 +148,7 @@ TEST_F(DaVinci, ListingsFromLevelOne)
 TEST_F(DaVinci, OtherPagesRefused)
 {
     Apply(Three64());
-    scheme = Build(318, Geometry(512, 16));
-    ASSERT_NE(scheme, nullptr);
-    const sim::HostError e = bbm::RaisedBy([&] { scheme->Initialize(); });
+    const sim::HostError e = RaisedAtInitialize(318, Geometry(512, 16));
     EXPECT_EQ(e.code, 553u);
     EXPECT_EQ(e.file, "BBMgr_MPF_DaVinci_BBT.cpp");
     EXPECT_EQ(e.message, "The BB table page needs pages of 2048 + 64 bytes and at most 8192 blocks");

@@ -233,9 +233,8 @@ TEST_P(NfcRefusal, RefusedAtInitialize)
 {
     const Refusal& c = GetParam();
     Apply(c.settings);
-    scheme = Build(c.id, Geometry(c.width, c.pageWords, c.spareWords, c.devBlocks));
+    const sim::HostError e = RaisedAtInitialize(c.id, Geometry(c.width, c.pageWords, c.spareWords, c.devBlocks));
     ASSERT_NE(scheme, nullptr);
-    const sim::HostError e = bbm::RaisedBy([&] { scheme->Initialize(); });
     EXPECT_EQ(e.code, 553u) << e.text;
     EXPECT_EQ(e.file, ClassOf(c.id) + ".cpp") << e.text;
     EXPECT_EQ(e.message, c.message) << e.text;

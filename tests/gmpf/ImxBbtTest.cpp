@@ -396,9 +396,8 @@ TEST_P(ImxRefusal, RefusedAtInitialize)
 {
     const Refusal& c = GetParam();
     Apply(c.settings);
-    scheme = Build(c.id, Geometry(c.devBlocks, c.pageWords, c.spareWords));
+    const sim::HostError e = RaisedAtInitialize(c.id, Geometry(c.devBlocks, c.pageWords, c.spareWords));
     ASSERT_NE(scheme, nullptr);
-    const sim::HostError e = bbm::RaisedBy([&] { scheme->Initialize(); });
     EXPECT_EQ(e.code, 553u) << e.text;
     EXPECT_EQ(e.file, c.id == 173 ? "BBMgr_GMPF_NFC_IMX_ECC_BBT.cpp" : "BBMgr_GMPF_NFC_IMX27_BBT.cpp") << e.text;
     EXPECT_EQ(e.message, c.message) << e.text;

@@ -126,6 +126,20 @@ struct MpfRig : bbm::BbmRig {
     }
     BadBlockMgr* Start(u32 id, const Settings& s) { return Start(id, s, Params()); }
 
+    // Scheme `id` built with `params`, the host's allocation number `failAlloc` failing when
+    // given: the error its Initialize raised. The scheme stays for the rig to take down.
+    sim::HostError RaisedAtInitialize(u32 id, const BadBlockMgr::BB_SCHEME_PARAMS& params, u64 failAlloc = 0)
+    {
+        scheme = Build(id, params);
+        if (!scheme) {
+            ADD_FAILURE() << "scheme " << id << " not built";
+            return sim::HostError();
+        }
+        if (failAlloc)
+            host.Memory().FailAtCall(failAlloc);
+        return testcommon::RaisedBy([&] { scheme->Initialize(); });
+    }
+
     // The blocks that keep list 1 selected.
     std::vector<u32> Selected() const
     {

@@ -181,10 +181,7 @@ TEST_F(DpsRig, Refusals)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scheme = Build(ID, Params(1024, 20, c.pageWords, c.spareWords, c.width));
-        if (c.failAlloc)
-            host.Memory().FailAtCall(c.failAlloc);
-        const sim::HostError e = RaisedBy([&] { scheme->Initialize(); });
+        const sim::HostError e = RaisedAtInitialize(ID, Params(1024, 20, c.pageWords, c.spareWords, c.width), c.failAlloc);
         EXPECT_EQ(e.code, 553u) << e.text;
         EXPECT_EQ(e.file, kFile);
         if (c.line) {

@@ -114,10 +114,7 @@ TEST_F(SeggerRig, Refusals)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scheme = Build(c.id, Params(1024, 20, c.pageWords, c.spareWords));
-        if (c.failAlloc)
-            host.Memory().FailAtCall(c.failAlloc);
-        const sim::HostError e = RaisedBy([&] { scheme->Initialize(); });
+        const sim::HostError e = RaisedAtInitialize(c.id, Params(1024, 20, c.pageWords, c.spareWords), c.failAlloc);
         EXPECT_EQ(e.code, 553u) << e.text;
         EXPECT_EQ(e.file, c.file);
         if (c.line) {
