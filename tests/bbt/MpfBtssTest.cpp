@@ -46,9 +46,7 @@ TEST_P(Btss, PlacesSelectionAndRecordPages)
     EXPECT_EQ(scheme->NumBlocksProgGet(), 1024u);
     EXPECT_FALSE(scheme->HasSpecialBBmark());
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
-    EXPECT_EQ(SchemeLines(), c.lines);
-    EXPECT_EQ(FailedDuts(), c.rejected);
-    ExpectPlaces(c.places);
+    ExpectPowerUpOutcome(c.lines, c.rejected, c.places);
 
     bbm::ImageWindow w = Window();
     for (u32 page = 0; page < 4; page++) {

@@ -45,9 +45,7 @@ TEST_P(Maps, SelectionPlacesAndMapPages)
     EXPECT_EQ(scheme->NumBlocksProgGet(), N);
     EXPECT_EQ(scheme->NumBlocksReadGet(), N);
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
-    EXPECT_EQ(SchemeLines(), c.lines);
-    EXPECT_EQ(FailedDuts(), c.rejected);
-    ExpectPlaces(c.places);
+    ExpectPowerUpOutcome(c.lines, c.rejected, c.places);
 
     bbm::ImageWindow w = Window();
     const HandedPage first = Page(w, 0, 0);

@@ -42,9 +42,7 @@ TEST_P(L5000, PlacesSelectionAndTablePages)
     EXPECT_EQ(scheme->NumBlocksProgGet(), 1024u);
     EXPECT_TRUE(scheme->HasSpecialBBmark());
     EXPECT_EQ(PowerUpReports(scheme, c.bad), c.rejected == 0x0F);
-    EXPECT_EQ(SchemeLines(), c.lines);
-    EXPECT_EQ(FailedDuts(), c.rejected);
-    ExpectPlaces(c.places);
+    ExpectPowerUpOutcome(c.lines, c.rejected, c.places);
 
     bbm::ImageWindow w(BLOCK_BYTES, 1023 * BLOCK_BYTES);
     const HandedPage sig = Page(w, 1023, 0);

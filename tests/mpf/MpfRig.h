@@ -181,6 +181,15 @@ struct MpfRig : bbm::BbmRig {
         }
     }
 
+    // What a power up left: exactly these scheme lines, the DUTs `rejected` reported failed,
+    // and each logical block listed at its place.
+    void ExpectPowerUpOutcome(const std::vector<std::string>& lines, u8 rejected, const std::vector<Place>& places)
+    {
+        EXPECT_EQ(SchemeLines(), lines);
+        EXPECT_EQ(FailedDuts(), rejected);
+        ExpectPlaces(places);
+    }
+
     // A line of " %d," entries only.
     static bool SummaryEntries(const std::string& t)
     {

@@ -34,9 +34,7 @@ TEST_P(HccLists, SkipsAndListsEachSocketsBadBlocks)
     ASSERT_NE(Start(ID, {}), nullptr);
     EXPECT_EQ(scheme->NumBlocksProgGet(), 1004u);
     EXPECT_EQ(PowerUpReports(scheme, c.bad), c.refused);
-    EXPECT_EQ(SchemeLines(), c.lines);
-    EXPECT_EQ(FailedDuts(), c.rejected);
-    ExpectPlaces(c.places);
+    ExpectPowerUpOutcome(c.lines, c.rejected, c.places);
     // The list pages are built even when no socket is left.
     bbm::ImageWindow w = Window();
     const HandedPage list = Page(w, 0, 63);

@@ -56,9 +56,7 @@ TEST_P(TableBlock, PlacesTheImageAndBuildsEachSocketsTable)
     EXPECT_EQ(scheme->NumBlocksProgGet(), c.progBlocks);
     EXPECT_EQ(scheme->NumBlocksReadGet(), c.readBlocks);
     EXPECT_FALSE(PowerUpReports(scheme, c.bad));
-    EXPECT_EQ(SchemeLines(), c.lines);
-    EXPECT_EQ(FailedDuts(), c.rejected);
-    ExpectPlaces(c.places);
+    ExpectPowerUpOutcome(c.lines, c.rejected, c.places);
     // Past the scheme's blocks nothing is placed, and no socket fails for asking.
     u32 past[4];
     scheme->BlockNumTranslate(c.progBlocks, past);
