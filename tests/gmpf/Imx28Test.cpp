@@ -522,18 +522,10 @@ TEST_F(Imx28, Refusals)
             TemplateImage();
         else
             host.SetImage({});
-        Apply(c.settings);
-        scheme = Build(ID, Params(1024, 20, c.pageWords, c.spareWords));
-        ASSERT_NE(scheme, nullptr);
-        const sim::HostError e = RaisedBy([&] { scheme->Initialize(); });
+        const sim::HostError e = InitializeRefusal(ID, c.settings, c.pageWords, c.spareWords);
         EXPECT_EQ(e.code, 553u) << e.text;
         EXPECT_EQ(e.file, kFile) << e.text;
         EXPECT_EQ(e.message, c.message);
-        scheme->DeleteObj();
-        scheme = nullptr;
-        EXPECT_TRUE(host.Memory().Leaks().empty()) << host.Memory().LeakReport();
-        for (const auto& s : c.settings)
-            host.RemoveSetting(s.first);
     }
 }
 
