@@ -22,6 +22,9 @@ protected:
     void TablePageStart(u32 dut, u8* page, const u8* image, BbtSignaturePage::COPY_E copy) override;
     void TableCodeStore(u32 dut, u8* page) override;
     void MapsList() override;
+    // Its table pages are the image's own: where the image does not reach the table blocks
+    // there is no signature to write, so nothing goes ahead of the image.
+    bool TablesAhead() override { return false; }
 };
 
 #endif

@@ -4,8 +4,9 @@
 // device's last block carries each socket's main table ("Bbt0"), page 0 of the block before
 // its mirror ("1tbB"), the table bytes contiguous from page byte 0, the signature and version
 // where the controller looks for them and the member's sector codes in the spare bytes; any
-// other value leaves those pages to the image. The tables are never read back: bad blocks
-// come from the makers' marks, and no block is programmed ahead of the others.
+// other value leaves those pages to the image. The two table blocks are programmed and
+// verified ahead of the image, whatever its length (but for a member whose table pages are the
+// image's own). The tables are never read back: bad blocks come from the makers' marks.
 //
 // A member gives its placement and the geometry it needs (GMPF_ECC_BBT_LAYOUT), and stores
 // its code through TableCodeStore.

@@ -46,6 +46,7 @@ MpfFrameMgr::MpfFrameMgr(BB_SCHEME_CTOR_PARAMS, const PARTITION_VARIANT& variant
     m_DebugLevel = 1;
     m_MsgBuf[0] = '\0';
     m_tables = tables;
+    m_mirrorAhead = false;
     m_linesToDebug = false;
 }
 
@@ -71,8 +72,16 @@ void MpfFrameMgr::Initialize()
     PartitionSettingsRead();
     TableLayoutCheck();
     FrameSelect();
+    m_mirrorAhead = MirrorAheadGet();
     FrameMapsGet();
     FrameMarksBuild();
+}
+
+bool MpfFrameMgr::MirrorAheadGet()
+{
+    // The members that search for their table keep the mirror with its block's image data.
+    return m_tables == FRAME_TABLES_WRITTEN && TableSlot() != NO_SLOT && MirrorKept() && TablesAhead() &&
+           m_dev_blocks >= 2 && m_api_p->SectorSelectedGet(SELECTION_PROGRAM, m_dev_blocks - 2);
 }
 
 void MpfFrameMgr::DebugLevelRead()
@@ -315,11 +324,13 @@ bool MpfFrameMgr::TableRelocate(u32 d)
     bool socketsLeft = true;
     if (TableBlockShared(d, candidate, mainBlock, socketsLeft))
         return socketsLeft;
-    // The mirror is written with its block's image data, when the image reaches it.
+    // The mirror is written ahead of the image, or else with its block's image data when the
+    // image reaches it.
     const u32 mirror = mainBlock - 1;
     const u64 mirrorOffset = static_cast<u64>(mirror) * m_pages_per_blk * m_page_sz_bytes;
     if (MirrorKept() && mirror >= start && map[mirror] == kNoBlock &&
-        m_api_p->SectorSelectedGet(SELECTION_PROGRAM, mirror) && ImageContent::ImageSizeGet(m_api_p) > mirrorOffset)
+        m_api_p->SectorSelectedGet(SELECTION_PROGRAM, mirror) &&
+        (m_mirrorAhead || ImageContent::ImageSizeGet(m_api_p) > mirrorOffset))
         return SocketReject(d, REJECT_ONCE, 0, "Skt%d: BB mirror table block %d is bad", static_cast<int>(socket),
                             static_cast<int>(mirror));
     return true;
@@ -477,12 +488,22 @@ void MpfFrameMgr::Flexmemcpy(u8* dst, u8* src, u32 count, u8 width)
 
 u32 MpfFrameMgr::GetNumBlocksPreProg()
 {
-    return m_tables == FRAME_TABLES ? 1 : 0;
+    // The host's range reaches the device's end only with an image that long: the table
+    // blocks go first. A member that searches for its table pre-programs its main block, also
+    // while it keeps no table partition (the block then takes the image's own pages); one that
+    // only writes its tables, both table blocks.
+    if (m_tables == FRAME_NO_TABLES)
+        return 0;
+    if (m_tables == FRAME_TABLES)
+        return 1;
+    if (TableSlot() == NO_SLOT || !TablesAhead())
+        return 0;
+    return m_mirrorAhead ? 2 : 1;
 }
 
 u32 MpfFrameMgr::GetPreProgBlock(u32 index, u32* phys)
 {
-    const u32 block = LastBlocksPreProg(index, m_tables == FRAME_TABLES ? GetNumBlocksPreProg() : 0, phys);
+    const u32 block = LastBlocksPreProg(index, GetNumBlocksPreProg(), phys);
     if (block != NO_PRE_PROG_BLOCK)
         Post(0, "PreProgram (BB-table) Block # %d ", static_cast<int>(block));
     return block;

@@ -46,7 +46,7 @@ public:
     enum FRAME_TABLES_E {
         FRAME_NO_TABLES,     // no table search, no table pages, no pre-programmed block
         FRAME_TABLES,        // the search at power up; the table pages with the table partition
-        FRAME_TABLES_WRITTEN // the table pages only: never read back, nothing pre-programmed
+        FRAME_TABLES_WRITTEN // the table pages only, never read back
     };
     enum {
         TABLE_CANDIDATES = 4, // the device's last blocks searched for a main table
@@ -71,9 +71,12 @@ public:
     // The partitions' maps, then the main table block moved down past the bad blocks at the
     // device's end, each socket whose table pages cannot go where they must failed.
     void MapBlocks() override;
+    // The main table block; for a member that only writes its tables, the main and the
+    // mirror's block when the table partition selects it, so that both land whatever the
+    // image's length (none when it builds them from the image's pages).
     u32 GetNumBlocksPreProg() override;
-    // The main table block, logical m_dev_blocks - 1, with its place on each socket (and the
-    // blocks below it, from the device's end down, for a member that writes more ahead).
+    // The main table block, logical m_dev_blocks - 1, with its place on each socket, then the
+    // blocks below it, from the device's end down.
     u32 GetPreProgBlock(u32 index, u32* phys) override;
     int BB_QueryStyle() override;
     int BB_InitialHandleBBMark() override;
@@ -132,6 +135,9 @@ protected:
     virtual bool TableImageAtEnd() { return true; }
     // Whether the block before the main table holds the mirror table page. Default: yes.
     virtual bool MirrorKept() { return true; }
+    // Whether the kept table pages can be built without the image's own pages, and so go ahead
+    // of the image whatever its length. Default: yes.
+    virtual bool TablesAhead() { return true; }
     // Blocks outside the partitions that the member selects as well (its table blocks), before
     // the selection is committed. Default: none.
     virtual void ReservedBlocksSelect() {}
@@ -176,6 +182,7 @@ protected:
     bool PartitionInPlaceCheck(u32 dut, u32 partition, u32 bad) override;
 
     FRAME_TABLES_E m_tables;
+    bool m_mirrorAhead;  // the mirror's block is programmed ahead of the image
     bool m_linesToDebug; // Post writes to the platform's debug print, not to the event log
 
     // A table partition without room for its tables (the partition's bad blocks as the
@@ -187,6 +194,10 @@ private:
     void TableBuffersGet();
     void TableLayoutCheck();
     void FrameSelect();
+    // Whether the mirror's block goes ahead of the image: a member that only writes its
+    // tables, the mirror kept, built without the image and selected by the table partition (a
+    // block the image never writes gets no mirror either).
+    bool MirrorAheadGet();
     void FrameMapsGet();
     // DUT d's main table block moved down from the table partition's End past the bad blocks
     // listed at the device's end, and the checks that it and the mirror land on good blocks

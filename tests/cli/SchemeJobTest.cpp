@@ -641,10 +641,13 @@ std::vector<SchemeJob> SchemeJobs()
                              FrameSets(284),
                              2,
                              {"Program ended with error 552, line ", " of BBMgr_MPF_DaVinci.cpp: Signature missing in image.\n"}});
-    // The controller-ECC table writers: the image does not reach the table blocks, the table
-    // partition's pages are the image's.
-    for (u32 id : {291u, 289u, 304u, 318u})
-        jobs.push_back(SchemeJob{std::to_string(id) + " with its partitions", FrameSets(id), 0, {kPass}});
+    // The controller-ECC table writers: the image does not reach the table blocks. 291, 289
+    // and 304 program theirs ahead of it; 318's table pages are the image's own, which it
+    // does not hand out here.
+    for (u32 id : {291u, 289u, 304u})
+        jobs.push_back(SchemeJob{std::to_string(id) + " with its partitions", FrameSets(id), 0,
+                                 {kPass, "PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "}});
+    jobs.push_back(SchemeJob{"318 with its partitions", FrameSets(318), 0, {kPass}});
     // Scheme 173 needs its placeholder table page in the image's last block, which a small
     // image does not reach.
     jobs.push_back(SchemeJob{"173 with its partitions",

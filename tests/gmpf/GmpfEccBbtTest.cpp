@@ -196,7 +196,7 @@ TEST_F(NfcRig, BbtEnabledLeavesThePagesToTheImage)
 }
 
 // A table is never taken from a device: the candidates are named, none is taken, the makers'
-// marks decide; nothing is programmed ahead of the others.
+// marks decide; the two table blocks are programmed ahead of the others.
 TEST_F(NfcRig, TablesAreNeverReadBack)
 {
     for (u32 id : {291u, 289u, 304u}) {
@@ -211,7 +211,7 @@ TEST_F(NfcRig, TablesAreNeverReadBack)
         EXPECT_FALSE(scheme->BB_TableAnalyzeResult(0, p));
         std::vector<u8> info(64, 0);
         EXPECT_FALSE(scheme->BB_GetBadBlockInfo(info.data()));
-        EXPECT_EQ(scheme->GetNumBlocksPreProg(), 0u);
+        EXPECT_EQ(scheme->GetNumBlocksPreProg(), 2u);
         Done();
     }
 }

@@ -1,10 +1,12 @@
 // The controller-ECC table writers as whole jobs on four sockets with different bad blocks:
-// the image's partitions where the skip puts them and, programmed with the blocks the host
-// hands out past the image (the table partition's two blocks, in a window of their own), page
-// 0 of the device's last block with that socket's main table and page 0 of the block before
-// with its mirror, each with the scheme's signature, version and sector codes (318: the image's
-// own page with the socket's bad blocks cleared and its Reed-Solomon codes). A second job on
-// the same chips never takes a table: its bad blocks are the makers' marks.
+// the image's partitions where the skip puts them, page 0 of the device's last block with that
+// socket's main table and page 0 of the block before with its mirror, each with the scheme's
+// signature, version and sector codes. 291, 289 and 304 program the two table blocks ahead of
+// the image: the host's range ends with the image, each table page is programmed once and the
+// blocks' other pages stay erased. 318's table pages are the image's own page with the
+// socket's bad blocks cleared and its Reed-Solomon codes: they are programmed with the blocks
+// the host hands out past the image (the table partition's, in a window of their own). A
+// second job on the same chips never takes a table: its bad blocks are the makers' marks.
 #include "bbtjob/BbtJobRig.h"
 #include "mpfjob/JobPartitions.h"
 #include "gmpf/GmpfTablePage.h"
@@ -51,9 +53,13 @@ struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
         ASSERT_TRUE(Start(j));
     }
 
+    bool TablesFromImage() const { return GetParam().id == 318; }
     std::vector<ImagePageInfo> Windows()
     {
-        return {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS), BlocksWindow(table, TABLE_FIRST)};
+        std::vector<ImagePageInfo> w = {Host().Window(sim::WINDOW_MEMORY, 0, IMAGE_BLOCKS)};
+        if (TablesFromImage())
+            w.push_back(BlocksWindow(table, TABLE_FIRST));
+        return w;
     }
     const u8* TablePage(u32 block, u32 page) const
     {
@@ -68,10 +74,15 @@ struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
         HoldsSkipped(chip, nj.bad[d], 0, 6);
         HoldsSkipped(chip, nj.bad[d], 10, 6);
         for (u32 block : {1022u, 1023u}) {
+            if (!TablesFromImage()) {
+                chip[{block, 0}] = gmpftable::NfcPage(nj.id, block == 1023, bad);
+                for (u32 p = 1; p < PAGES; ++p)
+                    chip[{block, p}] = Bytes(PAGE_BYTES, 0xFF);
+                continue;
+            }
             for (u32 p = 1; p < PAGES; ++p)
                 chip[{block, p}] = Bytes(TablePage(block, p), TablePage(block, p) + PAGE_BYTES);
-            chip[{block, 0}] = nj.id == 318 ? gmpftable::DaVinciPage(Bytes(TablePage(block, 0), TablePage(block, 0) + PAGE_BYTES), bad)
-                                             : gmpftable::NfcPage(nj.id, block == 1023, bad);
+            chip[{block, 0}] = gmpftable::DaVinciPage(Bytes(TablePage(block, 0), TablePage(block, 0) + PAGE_BYTES), bad);
         }
         return chip;
     }
@@ -82,6 +93,13 @@ TEST_P(NfcJobTest, ChipsHoldThePartitionsAndTheTables)
     if (HasFatalFailure())
         return;
     WindowsJobChipsExpect(Windows(), 0, [this](int d) { return Expected(d); });
+    if (TablesFromImage())
+        return;
+    for (const char* line : {"PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "})
+        EXPECT_TRUE(EventHas(line)) << line << "\n" << Host().EventText();
+    for (int d = 0; d < 4; ++d)
+        for (u32 block : {1022u, 1023u})
+            EXPECT_EQ(1, rig->Chip(d).ProgramCount(block * PAGES)) << "DUT " << d << " block " << block;
 }
 
 // A second job on the same chips: DUT 3's table now names block 700 bad, which its chip does
