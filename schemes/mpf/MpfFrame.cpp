@@ -79,8 +79,7 @@ void MpfFrameMgr::Initialize()
 
 bool MpfFrameMgr::MirrorAheadGet()
 {
-    // The members that search for their table keep the mirror with its block's image data.
-    return m_tables == FRAME_TABLES_WRITTEN && TableSlot() != NO_SLOT && MirrorKept() && TablesAhead() &&
+    return m_tables != FRAME_NO_TABLES && TableSlot() != NO_SLOT && MirrorKept() && TablesAhead() &&
            m_dev_blocks >= 2 && m_api_p->SectorSelectedGet(SELECTION_PROGRAM, m_dev_blocks - 2);
 }
 
@@ -489,14 +488,11 @@ void MpfFrameMgr::Flexmemcpy(u8* dst, u8* src, u32 count, u8 width)
 u32 MpfFrameMgr::GetNumBlocksPreProg()
 {
     // The host's range reaches the device's end only with an image that long: the table
-    // blocks go first. A member that searches for its table pre-programs its main block, also
-    // while it keeps no table partition (the block then takes the image's own pages); one that
-    // only writes its tables, both table blocks.
+    // blocks go first. A member that searches for its table pre-programs its main block also
+    // while it keeps no table partition (the block then takes the image's own pages).
     if (m_tables == FRAME_NO_TABLES)
         return 0;
-    if (m_tables == FRAME_TABLES)
-        return 1;
-    if (TableSlot() == NO_SLOT || !TablesAhead())
+    if (m_tables == FRAME_TABLES_WRITTEN && (TableSlot() == NO_SLOT || !TablesAhead()))
         return 0;
     return m_mirrorAhead ? 2 : 1;
 }

@@ -71,9 +71,9 @@ public:
     // The partitions' maps, then the main table block moved down past the bad blocks at the
     // device's end, each socket whose table pages cannot go where they must failed.
     void MapBlocks() override;
-    // The main table block; for a member that only writes its tables, the main and the
-    // mirror's block when the table partition selects it, so that both land whatever the
-    // image's length (none when it builds them from the image's pages).
+    // The main table block, and the mirror's block when the table partition selects it, so
+    // that both land whatever the image's length; none for a member that writes no tables
+    // (or that builds them from the image's pages).
     u32 GetNumBlocksPreProg() override;
     // The main table block, logical m_dev_blocks - 1, with its place on each socket, then the
     // blocks below it, from the device's end down.
@@ -194,9 +194,8 @@ private:
     void TableBuffersGet();
     void TableLayoutCheck();
     void FrameSelect();
-    // Whether the mirror's block goes ahead of the image: a member that only writes its
-    // tables, the mirror kept, built without the image and selected by the table partition (a
-    // block the image never writes gets no mirror either).
+    // Whether the mirror's block goes ahead of the image: kept, built without the image and
+    // selected by the table partition (a block the image never writes gets no mirror either).
     bool MirrorAheadGet();
     void FrameMapsGet();
     // DUT d's main table block moved down from the table partition's End past the bad blocks

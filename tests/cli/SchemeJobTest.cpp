@@ -599,8 +599,10 @@ std::vector<SchemeJob> SchemeJobs()
                   {" of BBMgr_Voicemate2_1.cpp: Missing parameter: Voicemate2 - language cnt\n"}},
         SchemeJob{"290 with its own marks read", {"Bad block handling type=290", "bad block detection=1"}, 0, {kPass}, {}},
     };
+    // 234's main and mirror table blocks go ahead of the image, which does not reach them.
     jobs.push_back(SchemeJob{"234 with its partitions", FrameSets(234), 0,
-                             {kPass, "PreProgram (BB-table) Block # 1023 ", "Added BB-TABLE in image.bin 1023 0 42 62"}});
+                             {kPass, "PreProgram (BB-table) Block # 1023 ", "Added BB-TABLE in image.bin 1023 0 42 62",
+                              "PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "}});
     jobs.push_back(SchemeJob{"234 with the main table block bad on socket 2",
                              FrameSets(234),
                              1,
@@ -658,7 +660,8 @@ std::vector<SchemeJob> SchemeJobs()
     jobs.push_back(SchemeJob{"270 with its partitions", Joined({"Bad block handling type=270"}, Parts270()), 0,
                              {kPass, "GMPF_NFC_IMX_ECC- PreProgram (BB-table) Block # 1022 "}});
     jobs.push_back(SchemeJob{"220 with its partitions", FrameSets(220), 0,
-                             {kPass, "PreProgram (BB-table) Block # 1023 ", "ecc-SanityChk blk:1023  C8 7C A1 AC F5 D9 62 B7 EB"}});
+                             {kPass, "PreProgram (BB-table) Block # 1023 ", "ecc-SanityChk blk:1023  C8 7C A1 AC F5 D9 62 B7 EB",
+                              "PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "}});
     // 252's two table-page blocks go ahead of the image, which does not reach them.
     jobs.push_back(SchemeJob{"252 with its partitions", FrameSets(252), 0,
                              {kPass, "PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "}});

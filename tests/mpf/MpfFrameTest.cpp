@@ -473,12 +473,16 @@ TEST_F(Frame, ListingsAfterEveryPowerUp)
                                                   "Skt P StartB EndB Size BB", "  4 0    0    9    5    1",
                                                   "  4 1   10   19    5    0", "  4 2 1020 1023    2    0",
                                                   "SKT:3, Blocks mapped 1021 --> 1021", "SKT:4, Blocks mapped 3 --> 4"}));
-    // The pre-programmed block: the main table's, with its place on each socket.
-    EXPECT_EQ(scheme->GetNumBlocksPreProg(), 1u);
+    // The pre-programmed blocks: the main table's, then the mirror's, with their places on
+    // each socket.
+    EXPECT_EQ(scheme->GetNumBlocksPreProg(), 2u);
     u32 phys[4] = {};
     EXPECT_EQ(scheme->GetPreProgBlock(0, phys), 1023u);
     EXPECT_EQ(std::vector<u32>(phys, phys + 4), (std::vector<u32>{1023, 1023, 1023, 1023}));
     EXPECT_TRUE(Posted("PreProgram (BB-table) Block # 1023 "));
+    EXPECT_EQ(scheme->GetPreProgBlock(1, phys), 1022u);
+    EXPECT_EQ(std::vector<u32>(phys, phys + 4), (std::vector<u32>{1022, 1022, 1022, 1022}));
+    EXPECT_TRUE(Posted("PreProgram (BB-table) Block # 1022 "));
     for (u32 id : {257u, 284u}) {
         Done();
         ASSERT_NE(Start(id, Three()), nullptr);

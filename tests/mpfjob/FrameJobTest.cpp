@@ -1,8 +1,10 @@
 // The relocating partition frame as whole jobs on four sockets with different bad blocks.
 // Scheme 234: every chip holds the image's partitions where the skip puts them and, programmed
-// before them, page 0 of the device's last block with that socket's table (the rest of the
-// block erased bytes, as the image does not reach it); a socket whose main table would have to
-// move onto an image block's place is out at power up. A second job on the same chips ("bad
+// before them, page 0 of the device's last block with that socket's table and page 0 of the
+// block before with its mirror (the rest of both blocks erased bytes, as the image does not
+// reach them; the host's range ends with the image, and each table page is programmed once); a
+// socket whose main table would have to move onto an image block's place, or whose mirror
+// would go to a bad block, is out at power up. A second job on the same chips ("bad
 // block detection" 2) takes the bad blocks from the tables (a block marked bad since is not
 // seen, a block added to a table is) and verifies; a chip that lost its table fails as a fresh
 // device among programmed ones. Schemes 257 and 284 lay out their partitions, 284's boot
@@ -77,10 +79,12 @@ struct FrameJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<FrameJob>
         HoldsSkipped(chip, bad, 0, 6);
         HoldsSkipped(chip, bad, 10, 6);
         if (fj.id == 234) {
-            // Programmed first: the table page, then the block's pages the image does not reach.
-            chip[{1023, 0}] = frametable::Expected(true, std::vector<u32>(bad.begin(), bad.end()));
-            for (u32 p = 1; p < PAGES; ++p)
-                chip[{1023, p}] = Bytes(PAGE_BYTES, 0xFF);
+            // Programmed first: the table pages, then the blocks' pages the image does not reach.
+            for (u32 block : {1022u, 1023u}) {
+                chip[{block, 0}] = frametable::Expected(block == 1023, std::vector<u32>(bad.begin(), bad.end()));
+                for (u32 p = 1; p < PAGES; ++p)
+                    chip[{block, p}] = Bytes(PAGE_BYTES, 0xFF);
+            }
         }
         return chip;
     }
@@ -109,6 +113,16 @@ TEST_P(FrameJobTest, ChipsHoldThePartitionsAndTheTables)
         if (!(fj.rejected & (1u << d)))
             ExpectChip(d, Expected(d));
     ExpectNoViolations();
+    if (fj.id != 234)
+        return;
+    for (const char* line : {"PreProgVeriBlocks() LogicBlock 1023, ", "PreProgVeriBlocks() LogicBlock 1022, "})
+        EXPECT_TRUE(EventHas(line)) << line << "\n" << Host().EventText();
+    for (int d = 0; d < 4; ++d) {
+        if (fj.rejected & (1u << d))
+            continue;
+        for (u32 block : {1022u, 1023u})
+            EXPECT_EQ(1, rig->Chip(d).ProgramCount(block * PAGES)) << "DUT " << d << " block " << block;
+    }
 }
 
 // Scheme 234's jobs again, for what its tables give a second job.
@@ -177,8 +191,10 @@ TEST_P(TableJobTest, AFreshChipAmongProgrammedOnesFailsAlone)
 }
 
 const FrameJob kJobs[] = {
-    // DUT 3's mirror block is bad, but the image does not reach it: nothing goes there.
-    {"Id234_Engine", 234, 0xF117, {{}, {3}, {12, 1021}, {1022}}, 0, {}},
+    // DUT 3's mirror block is bad: the mirror goes ahead of the image, which does not reach
+    // it, and finds no place.
+    {"Id234_Engine", 234, 0xF117, {{}, {3}, {12, 1021}, {1022}}, 0x8, {"Skt1: BB mirror table block 1022 is bad"}},
+    {"Id234_EveryMirrorPlaced_Engine", 234, 0xF117, {{1021}, {3}, {}, {5, 6}}, 0, {}},
     {"Id234_HostDriven",
      234,
      progver::FPGA_STANDARD,
@@ -192,7 +208,7 @@ const FrameJob kJobs[] = {
 std::string JobName(const ::testing::TestParamInfo<FrameJob>& i) { return i.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, FrameJobTest, ::testing::ValuesIn(kJobs), JobName);
-INSTANTIATE_TEST_SUITE_P(Jobs, TableJobTest, ::testing::ValuesIn(kJobs, kJobs + 2), JobName);
+INSTANTIATE_TEST_SUITE_P(Jobs, TableJobTest, ::testing::ValuesIn(kJobs, kJobs + 3), JobName);
 
 } // namespace
 } // namespace mpfjob

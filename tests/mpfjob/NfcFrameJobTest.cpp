@@ -1,8 +1,9 @@
 // Schemes 220 and 252 as whole jobs on four sockets with different bad blocks, the image's two
 // partitions from block 0 and, past the image, a window of its own over the table
-// partition's blocks that are not written ahead of the image. 220: page 0 of the device's last block holds the socket's main table,
-// programmed first (the rest of that block erased), and the mirror's block 1022 holds the
-// mirror table in page 0 and the image's pages after it. 252: its four table blocks moved down
+// partition's blocks that are not written ahead of the image (none for 220). 220: page 0 of the
+// device's last block holds the socket's main table and page 0 of block 1022 its mirror, both
+// blocks programmed first (the rest of them erased, as the image does not reach them), each
+// table page once. 252: its four table blocks moved down
 // past each socket's bad blocks at the device's end, the lower two with the image's pages, the
 // upper two with the tables in page 0 and erased pages after; those two are programmed first,
 // so they land also when the host's range ends with the image (no window past it). A second
@@ -36,12 +37,11 @@ struct NfcJob {
 void PrintTo(const NfcJob& j, std::ostream* os) { *os << j.name; }
 
 struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
-    Bytes tail; // the image's blocks from TailFirst on: 220's mirror block (its main block is
-                // programmed ahead of the image), 252's two lower table blocks (the upper two
-                // are programmed ahead of the image)
+    Bytes tail; // the image's blocks from TailFirst on: 252's two lower table blocks (the upper
+                // two are programmed ahead of the image, as are both of 220's)
 
-    u32 TailFirst() const { return GetParam().id == 220 ? 1022 : 1020; }
-    u32 TailBlocks() const { return GetParam().id == 220 ? 1 : 2; }
+    u32 TailFirst() const { return 1020; }
+    u32 TailBlocks() const { return 2; }
 
     void SetUp() override
     {
@@ -102,7 +102,7 @@ struct NfcJobTest : bbtjob::BbtJobRig, ::testing::WithParamInterface<NfcJob> {
                 chip[{1023, p}] = erased;
             chip[{1022, 0}] = nfctable::Expected(false, list);
             for (u32 p = 1; p < PAGES; ++p)
-                chip[{1022, p}] = Tail(1022, p);
+                chip[{1022, p}] = erased;
             return chip;
         }
         // 252: from the device's last block down, each table block on the next good block.
@@ -138,6 +138,10 @@ TEST_P(NfcJobTest, ChipsHoldThePartitionsAndTheTables)
     for (int d = 0; d < 4; ++d)
         ExpectChip(d, Expected(d));
     ExpectNoViolations();
+    for (int d = 0; nj.id == 220 && d < 4; ++d) {
+        for (u32 block : {1022u, 1023u})
+            EXPECT_EQ(1, rig->Chip(d).ProgramCount(block * PAGES)) << "DUT " << d << " block " << block;
+    }
 
     // The same chips again: each socket's bad blocks come from its table.
     r = SecondJobPowerUp(2, nullptr);
@@ -159,8 +163,9 @@ TEST_P(NfcJobTest, ChipsHoldThePartitionsAndTheTables)
 }
 
 const NfcJob kJobs[] = {
-    {"Id220_Engine", 220, 0xF117, {{}, {3}, {12, 1021}, {5, 6}}, true},
-    {"Id220_HostDriven", 220, progver::FPGA_STANDARD, {{5, 6}, {}, {3}, {12, 1021}}, true},
+    // The host's range ends with the image: 220's two table blocks land all the same.
+    {"Id220_Engine", 220, 0xF117, {{}, {3}, {12, 1021}, {5, 6}}, false},
+    {"Id220_HostDriven", 220, progver::FPGA_STANDARD, {{5, 6}, {}, {3}, {12, 1021}}, false},
     {"Id252_Engine", 252, 0xF117, {{}, {1023}, {12, 1021, 1022}, {5}}, true},
     {"Id252_HostDriven", 252, progver::FPGA_STANDARD, {{5}, {}, {1023}, {12, 1021, 1022}}, true},
     // The host's range ends with the image: 252's table blocks land all the same.
