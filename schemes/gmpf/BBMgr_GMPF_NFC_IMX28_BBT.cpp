@@ -538,11 +538,9 @@ u8 BBMgr_GMPF_NFC_IMX28_BBT::FcbParity(u8 d)
 
 void BBMgr_GMPF_NFC_IMX28_BBT::SwapEndianBuff(u8* buffer, u32 n)
 {
-    for (u32 i = 0; i + 1 < n; i += 2) {
-        const u8 t = buffer[i];
-        buffer[i] = buffer[i + 1];
-        buffer[i + 1] = t;
-    }
+    // Whole pairs only: an odd last byte stays (a count of 0 would mean a whole page).
+    if (n >= 2)
+        BBMgr_SwapEndian(buffer, n & ~1u, nullptr, 16);
 }
 
 void BBMgr_GMPF_NFC_IMX28_BBT::Flexmemcpy(u8* dst, u8* src, u32 count, u8 width)

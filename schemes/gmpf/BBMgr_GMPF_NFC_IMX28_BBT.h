@@ -81,7 +81,7 @@ public:
     // "Flexmemcpy Error\n".
     void Flexmemcpy(u8* dst, u8* src, u32 count, u8 width);
     // Exchanges the bytes of each 16-bit pair over n bytes.
-    static void SwapEndianBuff(u8* buffer, u32 n);
+    void SwapEndianBuff(u8* buffer, u32 n);
     // The code the DBBT header's last chunk must have: that of a chunk of zeros but for the
     // erased mark byte (page byte m_page_size) where it lies in that chunk.
     void DbbtLastChunkCode(u8* code);

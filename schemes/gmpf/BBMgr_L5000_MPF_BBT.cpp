@@ -149,11 +149,9 @@ void BBMgr_L5000_MPF_BBT::MakeSpare(u8* page)
 
 void BBMgr_L5000_MPF_BBT::SwapEndianBuff(u8* buffer, u32 n)
 {
-    for (u32 i = 0; i + 1 < n; i += 2) {
-        const u8 t = buffer[i];
-        buffer[i] = buffer[i + 1];
-        buffer[i + 1] = t;
-    }
+    // Whole pairs only: an odd last byte stays (a count of 0 would mean a whole page).
+    if (n >= 2)
+        BBMgr_SwapEndian(buffer, n & ~1u, nullptr, 16);
 }
 
 bool BBMgr_L5000_MPF_BBT::BadBlocksReadNotify()

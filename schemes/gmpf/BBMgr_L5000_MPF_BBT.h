@@ -44,7 +44,7 @@ public:
     // The four chunk codes and the spare code of a table page.
     static void MakeSpare(u8* page);
     // Exchanges the bytes of each 16-bit pair over n bytes.
-    static void SwapEndianBuff(u8* buffer, u32 n);
+    void SwapEndianBuff(u8* buffer, u32 n);
 
 protected:
     void SignaturePageBuild();
